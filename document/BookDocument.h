@@ -1,0 +1,31 @@
+#pragma once
+
+#include "document/LineTable.h"
+#include "document/SegmentTable.h"
+
+// The one book in memory: lines, translations, segments and two totals.
+class BookDocument {
+public:
+    BookDocument() = default;
+    BookDocument(const BookDocument&) = delete;
+    BookDocument& operator=(const BookDocument&) = delete;
+    virtual ~BookDocument() = default;
+
+    static BookDocument& Instance();
+
+    LineTable& Lines() { return lines; }
+    SegmentTable& Segments() { return segments; }
+    unsigned TotalCharacters() const { return totalCharacters; }
+    unsigned ListTotal() const { return listTotal; }
+
+    void RecountTotals();
+    void SumLineLengths();
+    void SumStringLists();
+
+private:
+    unsigned totalCharacters = 0;
+    unsigned listTotal = 0;
+    LineTable lines;
+    // Declared last so it is destroyed first.
+    SegmentTable segments;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <windows.h>
+
+#include "document/BookDocument.h"
+
+class BookLoaderBase {
+public:
+    BookLoaderBase() = default;
+    virtual ~BookLoaderBase() = default;
+
+protected:
+    // While set, every text buffer read is freed once it has been used.
+    unsigned char ownsBuffers = 1;
+};
+
+// Turns "book.txt" and the translation files into the document, and has the
+// generated code fill the segment table. Runs once, at start-up.
+class BookLoader : public BookLoaderBase {
+public:
+    BookLoader() = default;
+    BookLoader(const BookLoader&) = delete;
+    BookLoader& operator=(const BookLoader&) = delete;
+    ~BookLoader() override = default;
+
+    static BookLoader& Instance();
+
+    bool LoadAll();
+    bool LoadBookText(LineTable& lines);
+    // Reads a whole UTF-16 file without its first unit (the byte-order mark).
+    // The caller owns the buffer; no buffer is handed out for an empty text.
+    bool ReadUtf16File(wchar_t*& buffer, const TCHAR* fileName, unsigned& unitCount);
+    bool CountLines(unsigned& lineCount, const wchar_t* units, unsigned count);
+    bool SplitLines(LineTable& lines, const wchar_t* units, unsigned count);
+    bool SplitWords(WordSpanArray& words, const wchar_t* units, unsigned count);
+    bool CopyUnits(LineText& text, const wchar_t* source, unsigned n);
+    wchar_t LineSeparator();
+    bool FileExists(const TCHAR* fileName);
+
+    bool LoadTranslations(LineTable& lines);
+    bool AllocatePhraseLists(LineTable& lines, unsigned n);
+    bool ParseTranslation(LineTable& lines, unsigned translation, const wchar_t* units, unsigned count);
+    bool SizePhraseLists(LineTable& lines, unsigned translation, const wchar_t* units, unsigned count);
+    bool ReadPhrases(LineTable& lines, unsigned translation, const wchar_t* units, unsigned count);
+    unsigned CountLineRecords(const wchar_t* units, unsigned count, unsigned line, unsigned& pos);
+    unsigned ParseRecordHeader(const wchar_t* units, unsigned count, unsigned pos,
+                               unsigned& line, unsigned& first, unsigned& last);
+    void SkipLineEnds(const wchar_t* units, unsigned count, unsigned n, unsigned& pos);
+
+    // Generated from the edition's segment data.
+    bool FillSegmentTable(SegmentTable& table);
+
+private:
+    wchar_t* textBuffer = nullptr;
+    unsigned unitCount = 0;
+};
+
+// Reads one unsigned decimal number (digits '0' to '9', wrapping at 32 bits);
+// returns the position after the digits.
+unsigned ParseDecimal(const wchar_t* units, unsigned count, unsigned start, unsigned& value);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <new>
+
+// A failed allocation must be reproducible in tests (a table whose sizing
+// failed still has to behave), so every Resize asks here first.
+namespace AllocationFaults {
+// Makes the next `count` array allocations fail as if memory were short.
+void FailNext(unsigned count);
+bool ConsumeFailure();
+}  // namespace AllocationFaults
+
+// The program's one container: sized once its content is known, then written
+// and read by index. Every access that is not valid reaches `fallback`, which
+// the array holds inline, so no lookup can reach outside the storage.
+//
+// Elements and the fallback are value-initialised: plain elements (handles,
+// integers, code units, records without constructors) start zeroed, so a bad
+// index never yields garbage; class elements are default-constructed and
+// destroyed with the storage.
+template <typename T>
+class BoundedArray {
+public:
+    T fallback{};
+    T* items = nullptr;
+    unsigned count = 0;
+
+    BoundedArray() = default;
+    BoundedArray(const BoundedArray&) = delete;
+    BoundedArray& operator=(const BoundedArray&) = delete;
+    virtual ~BoundedArray() { Release(); }
+
+    T& At(unsigned i) { return (items && i < count) ? items[i] : fallback; }
+    const T& At(unsigned i) const { return (items && i < count) ? items[i] : fallback; }
+
+    T& Lookup(unsigned i, unsigned char& found) {
+        found = (items && i < count) ? 1 : 0;
+        return At(i);
+    }
+
+    // Replaces the whole storage by n fresh elements; nothing of the old
+    // content survives. False (and no storage) when n is 0 or memory is short.
+    bool Resize(unsigned n) {
+        Release();
+        if (n == 0 || AllocationFaults::ConsumeFailure()) return false;
+        T* fresh = new (std::nothrow) T[n]();
+        if (!fresh) return false;
+        items = fresh;
+        count = n;
+        return true;
+    }
+
+private:
+    void Release() {
+        delete[] items;
+        items = nullptr;
+        count = 0;
+    }
+};

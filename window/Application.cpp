@@ -1,0 +1,259 @@
+#include "window/Application.h"
+
+#include <new>
+
+#include "window/ReaderWindow.h"
+
+ReaderWindow* DialogLinkWindow = nullptr;
+
+namespace {
+Application* theApplication = nullptr;
+}
+
+Application* Application::Instance() {
+    if (!theApplication) theApplication = new (std::nothrow) Application();
+    return theApplication;
+}
+
+Application::Application() {
+    AllocateReaderWindow(readerWindow);
+    DialogLinkWindow = readerWindow;
+}
+
+// The window lives until the process ends.
+Application::~Application() = default;
+
+int Application::Start(HINSTANCE instance, int) {
+    // The frame always opens maximized, whatever show state the system passed.
+    readerWindow->CreateFrame(instance);
+    readerWindow->Start();
+    readerWindow->Invalidate();
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Crackers.
+
+LRESULT Application::HandleCreate(HWND hwnd, LPARAM lParam, bool&) {
+    OnCreate(hwnd, lParam);
+    return 0;
+}
+
+LRESULT Application::HandleSize(HWND hwnd, bool&) {
+    OnSize(hwnd);
+    return 0;
+}
+
+LRESULT Application::HandlePaint(HWND hwnd, WPARAM wParam, bool& handled) {
+    PAINTSTRUCT paint = {};
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    const bool began = dc == nullptr;
+    if (began) dc = BeginPaint(hwnd, &paint);
+    OnPaint(hwnd, dc, paint);
+    if (began && dc) EndPaint(hwnd, &paint);
+    handled = true;
+    return 0;
+}
+
+LRESULT Application::HandleMeasureItem(HWND hwnd, WPARAM wParam, LPARAM lParam, bool&) {
+    OnMeasureItem(hwnd, wParam, lParam);
+    return 0;
+}
+
+LRESULT Application::HandleKey(HWND hwnd, WPARAM wParam, bool& handled) {
+    OnKey(hwnd, wParam);
+    handled = true;
+    return 1;
+}
+
+LRESULT Application::HandleCommand(HWND hwnd, WPARAM wParam, LPARAM lParam, bool&) {
+    OnCommand(hwnd, HIWORD(wParam), wParam, lParam);
+    return 0;
+}
+
+LRESULT Application::HandleTimer(HWND hwnd, WPARAM wParam, LPARAM lParam, bool&) {
+    OnTimer(hwnd, wParam, lParam);
+    return 0;
+}
+
+LRESULT Application::HandleVerticalScroll(HWND hwnd, WPARAM wParam, bool&) {
+    OnVerticalScroll(hwnd, LOWORD(wParam), HIWORD(wParam));
+    return 0;
+}
+
+LRESULT Application::HandleMouseMove(HWND hwnd, WPARAM wParam, LPARAM lParam, bool&) {
+    readerWindow->SetMousePoint(static_cast<int>(lParam), HIWORD(lParam));
+    OnMouseMove(hwnd, wParam, lParam, HIWORD(lParam));
+    return 0;
+}
+
+LRESULT Application::HandleLeftButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam, bool& handled) {
+    readerWindow->SetMousePoint(static_cast<int>(lParam), HIWORD(lParam));
+    OnLeftButtonDown(hwnd, wParam, lParam, HIWORD(lParam));
+    handled = true;
+    return 0;
+}
+
+LRESULT Application::HandleRightButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam, bool& handled) {
+    readerWindow->SetMousePoint(static_cast<int>(lParam), HIWORD(lParam));
+    OnRightButtonDown(hwnd, wParam, lParam, HIWORD(lParam));
+    handled = true;
+    return 0;
+}
+
+// One line per message whatever the size of the delta.
+LRESULT Application::HandleMouseWheel(HWND, WPARAM wParam, bool& handled) {
+    const short delta = static_cast<short>(HIWORD(wParam));
+    if (delta > 0) {
+        readerWindow->LineUp();
+    } else {
+        readerWindow->LineDown();
+    }
+    handled = true;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Message slots.
+
+int Application::OnCreate(HWND hwnd, LPARAM) {
+    readerWindow->SetHwnd(hwnd);
+    readerWindow->OnCreate();
+    return 0;
+}
+
+// The layers paint into the window's own device context, not into `dc`.
+int Application::OnPaint(HWND, HDC, const PAINTSTRUCT& paint) {
+    Rect updateRect;
+    Rect::FromWinRect(paint.rcPaint, updateRect);
+    readerWindow->Paint(updateRect);
+    return 0;
+}
+
+int Application::OnTimer(HWND, WPARAM timerId, LPARAM) {
+    readerWindow->OnTimer(timerId);
+    return 0;
+}
+
+int Application::OnMouseMove(HWND, WPARAM, LPARAM, int) { return 0; }
+
+int Application::OnSize(HWND) {
+    readerWindow->UpdateScrollRange();
+    return 0;
+}
+
+int Application::OnLeftButtonDown(HWND, WPARAM, LPARAM, int) {
+    readerWindow->OnLeftClick();
+    return 0;
+}
+
+int Application::OnRightButtonDown(HWND, WPARAM, LPARAM, int) {
+    readerWindow->OnRightClick();
+    return 0;
+}
+
+int Application::OnMeasureItem(HWND, WPARAM, LPARAM) { return 0; }
+
+int Application::ReservedHook(HWND hwnd, WPARAM wParam, LPARAM lParam) { return OnMeasureItem(hwnd, wParam, lParam); }
+
+int Application::OnCommand(HWND hwnd, UINT notifyCode, WPARAM wParam, LPARAM lParam) {
+    if ((notifyCode & 0xFFFF) == 0) return OnMenuCommand(hwnd, wParam, lParam, 0);
+    return OnControlNotify(hwnd, notifyCode, wParam, reinterpret_cast<HWND>(lParam));
+}
+
+int Application::OnMenuCommand(HWND hwnd, WPARAM wParam, LPARAM lParam, int) {
+    const unsigned id = LOWORD(wParam);
+    if (id == 2000) {
+        DestroyWindow(hwnd);
+    } else if (id == 4001) {
+        readerWindow->OpenAudioBookLink();
+    } else if (id >= 4101 && id <= 4199) {
+        readerWindow->OpenGlossaryLink(wParam);
+    } else if (id >= 7000 && id < 8000) {
+        readerWindow->GoToChapter(wParam);
+    } else if (id >= 8000 && id < 9000) {
+        readerWindow->ToggleTranslation(lParam, wParam);
+    }
+    // 11000 and 11001, the exercises, do nothing.
+    return 0;
+}
+
+int Application::OnControlNotify(HWND hwnd, UINT notifyCode, WPARAM wParam, HWND control) {
+    TCHAR name[200];
+    if (GetClassName(control, name, 200) == 0) return 0;
+    if (lstrcmp(name, TEXT("ComboBox")) == 0) return OnComboBoxNotify(hwnd, notifyCode, wParam, control);
+    return 0;
+}
+
+int Application::OnComboBoxNotify(HWND hwnd, UINT notifyCode, WPARAM wParam, HWND control) {
+    const int length = GetWindowTextLength(control);
+    TCHAR* text = length >= 0 ? new (std::nothrow) TCHAR[length + 1] : nullptr;
+    if (text) GetWindowText(control, text, length + 1);
+    switch (notifyCode & 0xFFFF) {
+    case CBN_SELCHANGE:
+        OnMeasureItem(hwnd, 0, 0);
+        break;
+    case CBN_SELENDOK:
+        RepostComboSelection(hwnd, wParam, control);
+        break;
+    case CBN_SELENDCANCEL:
+        OnMouseMove(hwnd, 0, 0, 0);
+        break;
+    default:
+        break;
+    }
+    delete[] text;
+    return 0;
+}
+
+void Application::RepostComboSelection(HWND hwnd, WPARAM wParam, HWND control) {
+    (void)PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(LOWORD(wParam), 6), reinterpret_cast<LPARAM>(control));
+}
+
+int Application::OnKey(HWND, WPARAM key) {
+    // Key codes and character codes share the slot, so "!", '"', "&" and "("
+    // act like Page Up, Page Down, Up and Down.
+    switch (key) {
+    case 0x21:
+        readerWindow->PageUp();
+        break;
+    case 0x22:
+        readerWindow->PageDown();
+        break;
+    case 0x26:
+        readerWindow->LineUp();
+        break;
+    case 0x28:
+        readerWindow->LineDown();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int Application::OnVerticalScroll(HWND, int scrollCode, int thumbPosition) {
+    switch (scrollCode) {
+    case SB_LINEUP:
+        readerWindow->LineUp();
+        break;
+    case SB_LINEDOWN:
+        readerWindow->LineDown();
+        break;
+    case SB_PAGEUP:
+        readerWindow->PageUp();
+        break;
+    case SB_PAGEDOWN:
+        readerWindow->PageDown();
+        break;
+    case SB_THUMBPOSITION:
+        readerWindow->ThumbPosition(thumbPosition);
+        break;
+    case SB_THUMBTRACK:
+        readerWindow->ReaderWindowBase::ThumbTrack(thumbPosition);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}

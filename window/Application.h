@@ -1,0 +1,59 @@
+#pragma once
+
+#include <windows.h>
+
+class ReaderWindow;
+
+// The one application object: its virtual message slots receive every window
+// message that the program acts on, and most forward to the reader window.
+class Application {
+public:
+    Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Created on first use; none when memory is short (a later call tries again).
+    static Application* Instance();
+
+    int Start(HINSTANCE instance, int showState);
+    ReaderWindow* Window() const { return readerWindow; }
+
+    // Crackers: unpack a message, call one slot, say whether it is handled.
+    LRESULT HandleCreate(HWND hwnd, LPARAM lParam, bool& handled);
+    LRESULT HandleSize(HWND hwnd, bool& handled);
+    LRESULT HandlePaint(HWND hwnd, WPARAM wParam, bool& handled);
+    LRESULT HandleMeasureItem(HWND hwnd, WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT HandleKey(HWND hwnd, WPARAM wParam, bool& handled);
+    LRESULT HandleCommand(HWND hwnd, WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT HandleTimer(HWND hwnd, WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT HandleVerticalScroll(HWND hwnd, WPARAM wParam, bool& handled);
+    LRESULT HandleMouseMove(HWND hwnd, WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT HandleLeftButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT HandleRightButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT HandleMouseWheel(HWND hwnd, WPARAM wParam, bool& handled);
+
+    virtual ~Application();
+    virtual int OnCreate(HWND hwnd, LPARAM creationData);
+    virtual int OnPaint(HWND hwnd, HDC dc, const PAINTSTRUCT& paint);
+    virtual int OnTimer(HWND hwnd, WPARAM timerId, LPARAM lParam);
+    virtual int OnMouseMove(HWND hwnd, WPARAM keyState, LPARAM lParam, int y);
+    virtual int OnSize(HWND hwnd);
+    virtual int OnLeftButtonDown(HWND hwnd, WPARAM keyState, LPARAM lParam, int y);
+    virtual int OnRightButtonDown(HWND hwnd, WPARAM keyState, LPARAM lParam, int y);
+    virtual int OnMeasureItem(HWND hwnd, WPARAM wParam, LPARAM lParam);
+    virtual int OnCommand(HWND hwnd, UINT notifyCode, WPARAM wParam, LPARAM lParam);
+    virtual int OnMenuCommand(HWND hwnd, WPARAM wParam, LPARAM lParam, int reserved);
+    virtual int ReservedHook(HWND hwnd, WPARAM wParam, LPARAM lParam);
+    virtual int OnControlNotify(HWND hwnd, UINT notifyCode, WPARAM wParam, HWND control);
+    virtual int OnKey(HWND hwnd, WPARAM key);
+    virtual int OnVerticalScroll(HWND hwnd, int scrollCode, int thumbPosition);
+
+private:
+    int OnComboBoxNotify(HWND hwnd, UINT notifyCode, WPARAM wParam, HWND control);
+    void RepostComboSelection(HWND hwnd, WPARAM wParam, HWND control);
+
+    ReaderWindow* readerWindow = nullptr;
+};
+
+// The reader window, for dialog links; none until the application exists.
+extern ReaderWindow* DialogLinkWindow;

@@ -1,0 +1,132 @@
+#include "window/ReaderWindow.h"
+
+#include <new>
+
+#include "document/BookLoader.h"
+
+bool AllocateReaderWindow(ReaderWindow*& window) {
+    window = new (std::nothrow) ReaderWindow();
+    return window != nullptr;
+}
+
+ReaderWindow::ReaderWindow()
+    : ReaderWindowBase(TEXT("Quillora"), 3),
+      outlineLayer(this),
+      balloonLayer(this, 20),
+      textLayer(this),
+      pictureLayer(this),
+      mapLayer(this),
+      figureLayer(this) {
+    WindowInitGuard guard;
+    holder = new (std::nothrow) WindowHolder(this);
+    if (SetLayerCount(6)) {
+        SetLayer(&pictureLayer, 0);
+        SetLayer(&outlineLayer, 3);
+        SetLayer(&balloonLayer, 5);
+        SetLayer(&textLayer, 1);
+        SetLayer(&mapLayer, 2);
+        SetLayer(&figureLayer, 4);
+    }
+    outlineLayer.SetLineCount(8);
+    currentTranslation = 0;
+}
+
+// Never runs while the program does: the window lives until the process ends.
+ReaderWindow::~ReaderWindow() {
+    delete[] titleText;
+    delete[] balloonText;
+}
+
+void ReaderWindow::Redraw() { ReaderWindowBase::Redraw(); }
+
+void ReaderWindow::Paint(const Rect& updateRect) { ReaderWindowBase::Paint(updateRect); }
+
+void ReaderWindow::PageDown() {
+    followScroll = false;
+    ScrollDown(300, 1);
+    Invalidate();
+}
+
+void ReaderWindow::PageUp() {
+    followScroll = false;
+    ScrollUp(300, 1);
+    Invalidate();
+}
+
+void ReaderWindow::LineDown() {
+    followScroll = false;
+    ScrollDown(20, 1);
+    Invalidate();
+}
+
+void ReaderWindow::LineUp() {
+    followScroll = false;
+    ScrollUp(20, 1);
+    Invalidate();
+}
+
+// The release of the scroll box moves only the bar; dragging already scrolled.
+void ReaderWindow::ThumbPosition(int position) {
+    followScroll = false;
+    SetScrollBarPos(static_cast<short>(position & 0xFFFF));
+    Invalidate();
+}
+
+void ReaderWindow::OnCreate() { ReaderWindowBase::OnCreate(); }
+
+void ReaderWindow::SetTranslationEnabled(unsigned index, bool enabled) {
+    BookDocument::Instance().Lines().SetTranslationEnabled(index, enabled);
+}
+
+int ReaderWindow::DocumentHeight() { return textLayer.DocumentHeight(); }
+
+void ReaderWindow::Start() {
+    BookLoader::Instance().LoadAll();
+    BookDocument& document = BookDocument::Instance();
+    const unsigned totalCharacters = document.TotalCharacters();
+    LineTable& lines = document.Lines();
+
+    CreateFonts();
+    textLayer.SetCellCount(totalCharacters);
+    LayoutText(lines);
+    UpdateScrollRange();
+    SetTitleFromFirstLine(lines);
+    textLayer.UpdateMaxScroll();
+    const int saved = static_cast<int>(GetPrivateProfileInt(SettingsSection(), ScrollKeyName(), 0, SettingsFile()));
+    StartTimer(1, 100);
+    ScrollDown(saved, 1);
+}
+
+bool ReaderWindow::GetSegment(unsigned index, Segment& out) {
+    SegmentTable& table = BookDocument::Instance().Segments();
+    const Segment& source = table.At(index);
+    out.MakeGap(source.TrackName(), source.StartTime(), source.EndTime(), source.IsValid(), source.First(),
+                source.Last());
+    out.SetLine(source.Line());
+    return index < table.count;
+}
+
+int ReaderWindow::CopyDisplayText(const BoundedArray<wchar_t>& text, TCHAR*& out) {
+    const unsigned n = text.count;
+    out = new (std::nothrow) TCHAR[n + 1];
+    if (!out) return 0;
+    int characterSet = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        const int needed = StoreDisplayUnit(text.At(i), &out[i]);
+        if (needed != 0) characterSet = needed;
+    }
+    out[n] = 0;
+    return characterSet;
+}
+
+void ReaderWindow::SetTitleFromFirstLine(LineTable& lines) {
+    delete[] titleText;
+    CopyDisplayText(lines.At(0).Text(), titleText);
+    if (titleText) SetTitle(titleText);
+}
+
+unsigned ReaderWindow::CountPhrases(LineTable& lines) {
+    unsigned total = 0;
+    for (unsigned i = 0; i < lines.count; ++i) total += lines.At(i).Translation(0).count;
+    return total;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "document/BookDocument.h"
+#include "view/BalloonLayer.h"
+#include "view/InertLayers.h"
+#include "view/OutlineLayer.h"
+#include "view/PictureLayer.h"
+#include "view/TextLayer.h"
+#include "window/ReaderWindowBase.h"
+#include "window/WindowObjects.h"
+
+class LineStartArray : public BoundedArray<unsigned> {};
+
+// The program's one window: owns the page's six layers and the line starts,
+// loads and lays out the book at start-up and restores the saved position.
+class ReaderWindow : public ReaderWindowBase {
+public:
+    ReaderWindow();
+    ~ReaderWindow() override;
+
+    void Redraw() override;
+    void Paint(const Rect& updateRect) override;
+    void PageDown() override;
+    void PageUp() override;
+    void LineDown() override;
+    void LineUp() override;
+    void ThumbPosition(int position) override;
+    void OnCreate() override;
+    void SetTranslationEnabled(unsigned index, bool enabled) override;
+    const TCHAR* ScrollKeyName() override;
+    void GoToChapter(WPARAM command) override;
+    void OpenAudioBookLink() override;
+    void Start() override;
+    int DocumentHeight() override;
+
+    void OpenGlossaryLink(WPARAM command);
+
+    // Services for the page view, the sound player and the edition.
+    bool GetSegment(unsigned index, Segment& out);
+    unsigned LineStartCell(unsigned line) { return lineStarts.At(line); }
+    TextLayer& GetTextLayer() { return textLayer; }
+    ReaderPictureLayer& GetPictureLayer() { return pictureLayer; }
+    int CopyDisplayText(const BoundedArray<wchar_t>& text, TCHAR*& out);
+    void SetTitleFromFirstLine(LineTable& lines);
+    unsigned CountPhrases(LineTable& lines);
+    bool FollowScroll() const { return followScroll; }
+
+    // Layout of the whole book into the text layer's cells.
+    void CreateFonts();
+    void ComputeMetrics();
+    bool LayoutText(LineTable& lines);
+    void LayoutLine(int& y, unsigned& cell, TextLine& line);
+    bool LayoutRow(int y, TextLine& line, unsigned& cell, unsigned& word);
+    unsigned FitRow(TextLine& line, unsigned firstWord, int& leftover, bool& lastRow);
+    int RowStartX(unsigned firstWord) const;
+    int WordWidth(TextLine& line, unsigned word);
+    int WordWidthAt(TextLine& line, unsigned word) { return WordWidth(line, word); }
+    void PlaceRowWords(TextLine& line, unsigned& cell, unsigned firstWord, unsigned words, int y, int leftover,
+                       bool lastRow);
+    void PlaceWordCells(const LineText& text, const WordSpan& span, int y, int& x, unsigned firstCell,
+                        unsigned char wordFlag);
+    void PlaceGapCell(unsigned cell, int y, int& x, int gap, int& extraPixels);
+    void SetVisibleRangeFrom(unsigned start);
+
+    // Edition: the cover pictures and where they stand in the text.
+    unsigned PictureCount() const;
+    void PlacePicturesAfterLine(unsigned line, int& y);
+
+    int LeftMargin() const { return leftMargin; }
+    int RowLimit() const { return rowLimit; }
+    int WordGap() const { return wordGap; }
+    int LineHeightPixels() const { return lineHeight; }
+
+private:
+    bool playing = false;
+    bool followScroll = false;
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    int rowLimit = 0;
+    int leftMargin = 0;
+    int wordGap = 0;
+    int lineHeight = 0;
+    LineStartArray lineStarts;
+    TCHAR* balloonText = nullptr;
+    TCHAR* titleText = nullptr;
+    WindowHolder* holder = nullptr;
+    OutlineLayer outlineLayer;
+    ReaderBalloonLayer balloonLayer;
+    TextLayer textLayer;
+    ReaderPictureLayer pictureLayer;
+    MapLayer mapLayer;
+    ReaderFigureLayer figureLayer;
+    unsigned playingFirstCell = 0;
+    unsigned playingLastCell = 0;
+    unsigned currentTranslation = 0;
+};
+
+// Creates the one window; none (and false) when memory is short.
+bool AllocateReaderWindow(ReaderWindow*& window);

@@ -1,0 +1,202 @@
+#include "window/ReaderWindowBase.h"
+
+#include "window/MainWindowProc.h"
+
+ReaderWindowBase::ReaderWindowBase(const TCHAR* windowClassName, unsigned fontCount)
+    : className(windowClassName), lineSegments(this) {
+    fonts.Resize(fontCount);  // an unsized table falls back on one null font
+    glyphWidths.SetFontCount(fontCount);
+}
+
+ReaderWindowBase::~ReaderWindowBase() = default;
+
+void ReaderWindowBase::CreateFrame(HINSTANCE moduleInstance) {
+    instance = moduleInstance;
+
+    WNDCLASSEX windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = MainWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = className;
+    windowClass.hIconSm = SmallIcon(instance);
+    // A failed registration shows up as a failed CreateWindowEx below.
+    (void)RegisterClassEx(&windowClass);
+
+    HWND created = CreateWindowEx(0, className, TEXT(""), WS_OVERLAPPEDWINDOW | WS_VSCROLL, CW_USEDEFAULT, 0,
+                                  CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
+    if (!created) return;
+    hwnd = created;
+    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+    UpdateWindow(hwnd);
+    BuildMenuBar();
+}
+
+namespace {
+void InsertTextItem(HMENU menu, UINT position, const TCHAR* text, UINT command, MENUITEMINFO& item) {
+    item = {};
+    item.cbSize = sizeof(item);
+    item.fMask = MIIM_ID | MIIM_TYPE;
+    item.fType = MFT_STRING;
+    item.dwTypeData = const_cast<TCHAR*>(text);
+    item.cch = static_cast<UINT>(lstrlen(text));
+    item.wID = command;
+    // A missing item is simply not shown; nothing else depends on it.
+    (void)InsertMenuItem(menu, position, TRUE, &item);
+}
+
+void AppendPopup(HMENU bar, HMENU popup, const TCHAR* text) {
+    // Identifier 0 names no item, so each popup lands after the ones before it.
+    (void)InsertMenu(bar, 0, MF_BYCOMMAND | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), text);
+}
+}  // namespace
+
+void ReaderWindowBase::BuildMenuBar() {
+    HMENU bar = CreateMenu();
+    HMENU fileMenu = CreatePopupMenu();
+    HMENU helpMenu = CreatePopupMenu();
+    HMENU goToMenu = CreatePopupMenu();
+    translationsMenu = CreatePopupMenu();
+    HMENU dictionariesMenu = CreatePopupMenu();
+    if (!bar) return;
+    SetMenu(hwnd, bar);
+
+    AppendPopup(bar, fileMenu, TEXT("File"));
+    AppendPopup(bar, goToMenu, TEXT("Go to..."));
+    AppendPopup(bar, translationsMenu, TEXT("Translations"));
+    AddExercisesMenu(bar);
+    AppendPopup(bar, dictionariesMenu, TEXT("Dictionaries"));
+    AppendPopup(bar, helpMenu, TEXT("Help"));
+
+    MENUITEMINFO item;
+    InsertTextItem(fileMenu, 0, TEXT("Exit"), 2000, item);
+    InsertTextItem(helpMenu, 0, TEXT("How to Use..."), 3000, item);
+    InsertTextItem(helpMenu, 1, TEXT("About..."), 4000, item);
+    InsertTextItem(helpMenu, 2, TEXT("About the audio book"), 4001, item);
+    InsertTextItem(dictionariesMenu, 1, TEXT("Babylon"), 4100, item);
+    AddPhoneticsItem(dictionariesMenu, item);
+    AddChapterMenu(goToMenu);
+    AddTranslationMenu(translationsMenu);
+    DrawMenuBar(hwnd);
+}
+
+void ReaderWindowBase::Invalidate() { InvalidateRect(hwnd, nullptr, TRUE); }
+
+void ReaderWindowBase::UpdateClientRect() {
+    RECT client = {};
+    if (!GetClientRect(hwnd, &client)) return;  // keep the last known size
+    clientRect.SetOrigin(0, 0);
+    clientRect.SetWidth(client.right);
+    clientRect.SetHeight(client.bottom);
+}
+
+void ReaderWindowBase::RefreshClientRect(int) { UpdateClientRect(); }
+
+void ReaderWindowBase::SetMousePoint(int x, int y) {
+    previousMousePoint = mousePoint;
+    mousePoint.x = static_cast<int>(static_cast<unsigned>(x) & 0xFFFFu);
+    mousePoint.y = static_cast<int>(static_cast<unsigned>(y) & 0xFFFFu) + scrollOffset;
+}
+
+Point& ReaderWindowBase::MousePoint(Point& out) const {
+    out = mousePoint;
+    return out;
+}
+
+void ReaderWindowBase::OnCreate() {
+    deviceContext = GetDC(hwnd);
+    RefreshClientRect(0);
+}
+
+void ReaderWindowBase::PaintLayers() {
+    const unsigned layerCount = layers.count;
+    for (unsigned i = 0; i < layerCount; ++i) {
+        Layer* layer = layers.At(i);
+        if (layer) layer->Paint(deviceContext);
+    }
+}
+
+void ReaderWindowBase::Redraw() {
+    RefreshClientRect(0);
+    PaintLayers();
+}
+
+// The update rectangle does not limit painting: the layers draw the whole
+// page into the window's own device context every time.
+void ReaderWindowBase::Paint(const Rect&) {
+    UpdateClientRect();
+    PaintLayers();
+}
+
+void ReaderWindowBase::ToggleTranslation(LPARAM, WPARAM command) {
+    const UINT id = LOWORD(command);
+    const unsigned index = id - 8000u;
+    const UINT state = GetMenuState(translationsMenu, id, MF_BYCOMMAND);
+    // Translation 0 can never be switched off from the menu.
+    if (state != static_cast<UINT>(-1) && (state & MF_CHECKED) && index != 0) {
+        CheckMenuItem(translationsMenu, id, MF_BYCOMMAND | MF_UNCHECKED);
+        SetTranslationEnabled(index, false);
+    } else {
+        CheckMenuItem(translationsMenu, id, MF_BYCOMMAND | MF_CHECKED);
+        SetTranslationEnabled(index, true);
+    }
+}
+
+void ReaderWindowBase::SetTitle(const TCHAR* text) { SetWindowText(hwnd, text); }
+
+int ReaderWindowBase::StoreDisplayUnit(wchar_t unit, TCHAR* place) {
+#ifdef UNICODE
+    *place = unit;
+    return ANSI_CHARSET;
+#else
+    const bool cyrillic = unit >= 0x0401 && unit <= 0x0451;
+    const UINT codePage = cyrillic ? 1251 : 1252;
+    if (WideCharToMultiByte(codePage, WC_COMPOSITECHECK, &unit, 1, place, 1, nullptr, nullptr) != 1) {
+        *place = '?';  // a unit the code page cannot hold
+    }
+    return cyrillic ? RUSSIAN_CHARSET : ANSI_CHARSET;
+#endif
+}
+
+bool ReaderWindowBase::StartTimer(int, UINT interval) {
+    // Follow-scroll reads timer 20 whatever the caller asked for.
+    (void)SetTimer(hwnd, 20, interval, nullptr);
+    return true;
+}
+
+HFONT ReaderWindowBase::CreateTextFont(unsigned index, int height) {
+    HFONT font = CreateFont(height, 0, 0, 0, FW_LIGHT, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_ROMAN, nullptr);
+    fonts.At(index) = font;
+    return font;
+}
+
+HGDIOBJ ReaderWindowBase::SelectFont(unsigned index) { return SelectObject(deviceContext, fonts.At(index)); }
+
+int ReaderWindowBase::CharWidth(TCHAR unit, unsigned fontIndex) {
+    int width = 0;
+    if (glyphWidths.Find(fontIndex, unit, width)) return width;
+    SelectFont(fontIndex);
+    SIZE extent = {};
+    if (!GetTextExtentPoint32(deviceContext, &unit, 1, &extent)) return 0;  // not cached: try again next time
+    glyphWidths.Store(fontIndex, unit, extent.cx);
+    return extent.cx;
+}
+
+int ReaderWindowBase::LineHeight(unsigned fontIndex) {
+    SelectFont(fontIndex);
+    const TCHAR space = TEXT(' ');
+    SIZE extent = {};
+    if (!GetTextExtentPoint32(deviceContext, &space, 1, &extent)) return 0;
+    return extent.cy;
+}
+
+void ReaderWindowBase::DesktopSize(int& width, int& height) {
+    HWND desktop = GetDesktopWindow();
+    RECT rc = {};
+    if (!desktop || !GetWindowRect(desktop, &rc)) return;
+    width = rc.right;
+    height = rc.bottom;
+}

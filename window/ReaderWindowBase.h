@@ -1,0 +1,133 @@
+#pragma once
+
+#include <windows.h>
+
+#include "document/BoundedArray.h"
+#include "view/Geometry.h"
+#include "view/Layer.h"
+#include "window/GlyphWidthCache.h"
+
+class FontTable : public BoundedArray<HFONT> {};
+
+class LineSegment {
+public:
+    Point from;
+    Point to;
+};
+class LineSegmentArray : public BoundedArray<LineSegment> {};
+
+// Kept with the window; nothing sizes or draws it.
+class LineSegmentSet {
+public:
+    explicit LineSegmentSet(ReaderWindowBase* ownerWindow) : owner(ownerWindow) {}
+    virtual ~LineSegmentSet() = default;
+
+private:
+    LineSegmentArray lines;
+    ReaderWindowBase* owner;
+};
+
+// The frame of the program's one window: class, menu bar, fonts, the kept
+// device context, the layer list, scrolling and the settings file. The
+// layers reach their window only through what this class offers.
+class ReaderWindowBase {
+public:
+    ReaderWindowBase(const TCHAR* windowClassName, unsigned fontCount);
+    ReaderWindowBase(const ReaderWindowBase&) = delete;
+    ReaderWindowBase& operator=(const ReaderWindowBase&) = delete;
+
+    // Message slots, in the order the application calls them.
+    virtual void Redraw();
+    virtual void Paint(const Rect& updateRect);
+    virtual void PageDown() {}
+    virtual void PageUp() {}
+    virtual void LineDown() {}
+    virtual void LineUp() {}
+    virtual void ThumbTrack(int position);
+    virtual void ThumbPosition(int position);
+    virtual void OnCreate();
+    virtual void ReservedHook(int argument) { EmptyMethodWithArgument(argument); }
+    virtual void OnLeftClick() {}
+    virtual void OnRightClick() {}
+    virtual void OnTimer(UINT_PTR timerId) { (void)timerId; }
+    virtual void SetTranslationEnabled(unsigned index, bool enabled) = 0;
+    virtual const TCHAR* ScrollKeyName() = 0;
+    virtual void GoToChapter(WPARAM command) = 0;
+    virtual void OpenAudioBookLink() = 0;
+    virtual ~ReaderWindowBase();
+    virtual void Start() = 0;
+    virtual int DocumentHeight() = 0;
+
+    // Frame and menu bar.
+    void CreateFrame(HINSTANCE moduleInstance);
+    void BuildMenuBar();
+    void SetHwnd(HWND window) { hwnd = window; }
+    HWND Hwnd() const { return hwnd; }
+    HDC DeviceContext() const { return deviceContext; }
+    HINSTANCE InstanceHandle() const { return instance; }
+    HMENU TranslationsMenu() const { return translationsMenu; }
+    HMENU ExercisesMenu() const { return exercisesMenu; }
+    void Invalidate();
+    void UpdateClientRect();
+    void RefreshClientRect(int unused);
+    const Rect& ClientRect() const { return clientRect; }
+    void SetMousePoint(int x, int y);
+    Point& MousePoint(Point& out) const;
+    bool SetLayerCount(unsigned n) { return layers.Resize(n); }
+    void SetLayer(Layer* layer, unsigned index) { layers.At(index) = layer; }
+    void ToggleTranslation(LPARAM unused, WPARAM command);
+    void SetTitle(const TCHAR* text);
+    int StoreDisplayUnit(wchar_t unit, TCHAR* place);
+    bool StartTimer(int unused, UINT interval);
+
+    // Edition hooks of the frame and the menu bar.
+    HICON SmallIcon(HINSTANCE moduleInstance);
+    void AddExercisesMenu(HMENU menuBar);
+    void AddPhoneticsItem(HMENU dictionariesMenu, MENUITEMINFO item);
+    void AddChapterMenu(HMENU goToMenu);
+    void AddTranslationMenu(HMENU menu);
+
+    // Fonts and metrics. Widths come from a per-font cache: measuring every
+    // code unit of the book through GDI costs seconds under load.
+    HFONT CreateTextFont(unsigned index, int height);
+    HGDIOBJ SelectFont(unsigned index);
+    int CharWidth(TCHAR unit, unsigned fontIndex);
+    int LineHeight(unsigned fontIndex);
+    void DesktopSize(int& width, int& height);
+
+    // Scrolling and the settings file.
+    int ScrollRatio();
+    void ScrollUp(int pixels, unsigned char updateBar);
+    void ScrollDown(int pixels, unsigned char updateBar);
+    int ScrollOffset() const { return scrollOffset; }
+    int SetScrollOffset(int offset) { return scrollOffset = offset; }
+    int MaxScroll() const { return maxScroll; }
+    void SetMaxScroll(int offset) { maxScroll = offset; }
+    void SetScrollBarPos(int position);
+    void UpdateScrollRange();
+
+    static const TCHAR* SettingsFile() { return TEXT("quillor.ini"); }
+    static const TCHAR* SettingsSection() { return TEXT("Start"); }
+
+protected:
+    int ClientHeight();
+    void WriteScrollSetting();
+    void PaintLayers();
+
+    HWND hwnd = nullptr;
+    HDC deviceContext = nullptr;
+    HINSTANCE instance = nullptr;
+    const TCHAR* className;
+    int scrollBarPos = 0;
+    HMENU translationsMenu = nullptr;
+    HMENU exercisesMenu = nullptr;
+    FontTable fonts;
+    LineSegmentSet lineSegments;
+    BoundedArray<Layer*> layers;
+    int scrollOffset = 0;
+    int maxScroll = 0;
+    Point mousePoint;
+    Point previousMousePoint;
+    Rect clientRect;
+    GlyphWidthCache glyphWidths;
+};

@@ -1,0 +1,84 @@
+// Scrolling of the page and the settings file that remembers where the
+// reader left off: every step is written at once, so there is no save at exit.
+#include <stdio.h>
+#include <tchar.h>
+
+#include "window/ReaderWindowBase.h"
+
+int ReaderWindowBase::ClientHeight() {
+    RECT client = {};
+    if (!GetClientRect(hwnd, &client)) return 0;
+    return client.bottom - client.top;
+}
+
+int ReaderWindowBase::ScrollRatio() { return DocumentHeight() / (ClientHeight() + 1) + 1; }
+
+void ReaderWindowBase::WriteScrollSetting() {
+    TCHAR text[16];
+    _sntprintf(text, sizeof(text) / sizeof(text[0]), TEXT("%d"), scrollOffset);
+    text[15] = 0;
+    // A read-only settings file only costs the next run its position.
+    (void)WritePrivateProfileString(SettingsSection(), ScrollKeyName(), text, SettingsFile());
+}
+
+void ReaderWindowBase::ScrollUp(int pixels, unsigned char updateBar) {
+    scrollOffset = scrollOffset < pixels ? 0 : scrollOffset - pixels;
+    WriteScrollSetting();
+    const unsigned layerCount = layers.count;
+    for (unsigned i = 0; i < layerCount; ++i) {
+        if (Layer* layer = layers.At(i)) layer->ScrollUp(pixels);
+    }
+    if (updateBar == 1) {
+        scrollBarPos = scrollOffset / ScrollRatio();
+        SetScrollBarPos(scrollBarPos);
+    }
+}
+
+void ReaderWindowBase::ScrollDown(int pixels, unsigned char updateBar) {
+    scrollOffset += pixels;
+    if (scrollOffset > maxScroll) scrollOffset = maxScroll;
+    WriteScrollSetting();
+    const unsigned layerCount = layers.count;
+    for (unsigned i = 0; i < layerCount; ++i) {
+        if (Layer* layer = layers.At(i)) layer->ScrollDown(pixels);
+    }
+    if (updateBar == 1) {
+        scrollBarPos = scrollOffset / ScrollRatio();
+        SetScrollBarPos(scrollBarPos);
+    }
+}
+
+void ReaderWindowBase::SetScrollBarPos(int position) {
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_POS;
+    info.nPos = position;
+    (void)SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+}
+
+void ReaderWindowBase::ThumbTrack(int position) {
+    const int ratio = ScrollRatio();
+    const int thumb = static_cast<short>(position & 0xFFFF);
+    if (scrollBarPos < thumb) {
+        ScrollDown(ratio * (thumb - scrollBarPos), 0);
+    } else {
+        ScrollUp(ratio * (scrollBarPos - thumb), 0);
+    }
+    scrollBarPos = thumb;
+    Invalidate();
+}
+
+void ReaderWindowBase::ThumbPosition(int) { Invalidate(); }
+
+void ReaderWindowBase::UpdateScrollRange() {
+    const int height = ClientHeight();
+    const int document = DocumentHeight();
+    if (!(document > height && height > 0)) return;  // the bar keeps what it had
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    info.nMin = 0;
+    info.nMax = height;
+    info.nPage = static_cast<UINT>(height / (document / height));
+    (void)SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+}

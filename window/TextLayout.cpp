@@ -1,0 +1,154 @@
+// The whole book is laid out once, at start-up: one cell per code unit, rows
+// fully justified between the margin and the row limit, each line's first row
+// indented, each line's last row left-aligned. The cell of character c of
+// line i is always the line's start cell plus c.
+#include "document/BookDocument.h"
+#include "window/ReaderWindow.h"
+
+namespace {
+// The ANSI variant keeps, measures and draws the unit's low byte.
+TCHAR DisplayUnit(wchar_t unit) {
+#ifdef UNICODE
+    return unit;
+#else
+    return static_cast<TCHAR>(unit & 0xFF);
+#endif
+}
+
+const unsigned kFirstRowIndentGaps = 8;
+}  // namespace
+
+void ReaderWindow::CreateFonts() {
+    CreateTextFont(0, 22);
+    CreateTextFont(2, 18);
+}
+
+// From the whole desktop, not the client area: a resize never lays out again.
+void ReaderWindow::ComputeMetrics() {
+    DesktopSize(desktopWidth, desktopHeight);
+    leftMargin = desktopWidth / 16;
+    rowLimit = desktopWidth - 2 * (desktopWidth / 16);
+    wordGap = CharWidth(TEXT(' '), 0) + 1;
+    lineHeight = LineHeight(0);
+}
+
+bool ReaderWindow::LayoutText(LineTable& lines) {
+    ComputeMetrics();
+    int y = 2 * lineHeight;
+    unsigned cell = 0;
+    lineStarts.Resize(lines.count);
+    pictureLayer.SetPictureCount(PictureCount());
+    for (unsigned i = 0; i < lines.count; ++i) {
+        lineStarts.At(i) = cell;
+        LayoutLine(y, cell, lines.At(i));
+        PlacePicturesAfterLine(i, y);
+    }
+    SetVisibleRangeFrom(0);
+    return false;
+}
+
+void ReaderWindow::LayoutLine(int& y, unsigned& cell, TextLine& line) {
+    unsigned word = 0;
+    bool done = false;
+    while (!done) {
+        done = LayoutRow(y, line, cell, word);
+        y += lineHeight + lineHeight / 2;
+    }
+}
+
+bool ReaderWindow::LayoutRow(int y, TextLine& line, unsigned& cell, unsigned& word) {
+    int leftover = 0;
+    bool lastRow = false;
+    const unsigned fitted = FitRow(line, word, leftover, lastRow);
+    PlaceRowWords(line, cell, word, fitted, y, leftover, lastRow);
+    word += fitted;
+    return lastRow;
+}
+
+int ReaderWindow::RowStartX(unsigned firstWord) const {
+    return firstWord == 0 ? leftMargin + static_cast<int>(kFirstRowIndentGaps) * wordGap : leftMargin;
+}
+
+// A word wider than a whole row still stands alone on its row. A line without
+// word spans counts its fallback span as its one word, so its row loop ends.
+unsigned ReaderWindow::FitRow(TextLine& line, unsigned firstWord, int& leftover, bool& lastRow) {
+    const unsigned wordCount = line.Words().count;
+    int x = RowStartX(firstWord);
+    unsigned i = firstWord;
+    lastRow = false;
+    for (;;) {
+        const int width = WordWidth(line, i);
+        if (x + width > rowLimit && i > firstWord) {
+            x -= wordGap;
+            break;
+        }
+        ++i;
+        x += width + wordGap;
+        if (i >= wordCount) {
+            lastRow = true;
+            break;
+        }
+    }
+    leftover = rowLimit - x;
+    return i - firstWord;
+}
+
+int ReaderWindow::WordWidth(TextLine& line, unsigned word) {
+    const WordSpan& span = line.Words().At(word);
+    const LineText& text = line.Text();
+    int width = 0;
+    for (unsigned k = 0; k < span.Length(); ++k) width += CharWidth(DisplayUnit(text.At(span.Start() + k)), 0);
+    return width;
+}
+
+void ReaderWindow::PlaceRowWords(TextLine& line, unsigned& cell, unsigned firstWord, unsigned words, int y,
+                                 int leftover, bool lastRow) {
+    int x = RowStartX(firstWord);
+    int gap = wordGap;
+    int extra = 0;
+    if (!lastRow) {
+        if (words <= 1) {
+            gap = leftover;
+        } else if (leftover > 0) {
+            const unsigned gaps = words - 1;
+            gap = wordGap + static_cast<int>(static_cast<unsigned>(leftover) / gaps);
+            extra = static_cast<int>(static_cast<unsigned>(leftover) % gaps);
+        }
+    }
+    for (unsigned k = 0; k < words; ++k) {
+        const WordSpan& span = line.Words().At(firstWord + k);
+        PlaceWordCells(line.Text(), span, y, x, cell, 1);
+        cell += span.Length();
+        PlaceGapCell(cell, y, x, gap, extra);
+        ++cell;
+    }
+}
+
+void ReaderWindow::PlaceWordCells(const LineText& text, const WordSpan& span, int y, int& x, unsigned firstCell,
+                                  unsigned char wordFlag) {
+    for (unsigned k = 0; k < span.Length(); ++k) {
+        const TCHAR unit = DisplayUnit(text.At(span.Start() + k));
+        const int width = CharWidth(unit, 0);
+        textLayer.SetCell(firstCell + k, CharCell(unit, x, y, width, lineHeight, wordFlag));
+        x += width;
+    }
+}
+
+// The first `extraPixels` gaps of a justified row advance one pixel further
+// than their cell is wide, so the row ends exactly on the row limit.
+void ReaderWindow::PlaceGapCell(unsigned cell, int y, int& x, int gap, int& extraPixels) {
+    textLayer.SetCell(cell, CharCell(TEXT(' '), x, y, gap, lineHeight, 0));
+    x += gap;
+    if (extraPixels > 0) {
+        ++x;
+        --extraPixels;
+    }
+}
+
+void ReaderWindow::SetVisibleRangeFrom(unsigned start) {
+    const int top = textLayer.Cell(start).Top();
+    const unsigned total = BookDocument::Instance().TotalCharacters();
+    unsigned i = start + 1;
+    while (textLayer.Cell(i).Top() - top <= desktopHeight && i < total) ++i;
+    textLayer.SetVisibleRange(start, i - 1);
+}
