@@ -1,19 +1,41 @@
 #include "document/BoundedArray.h"
 
-#include <atomic>
+#include <windows.h>
 
+// Resize runs on the sound player's worker too, so the countdown is kept
+// under a critical section; it is only ever armed by tests.
 namespace AllocationFaults {
 namespace {
-std::atomic<unsigned> pendingFailures{0};
+unsigned pendingSkips = 0;
+unsigned pendingFailures = 0;
+
+CRITICAL_SECTION& Guard() {
+    static CRITICAL_SECTION section;
+    static const bool ready = (InitializeCriticalSection(&section), true);
+    static_cast<void>(ready);
+    return section;
+}
+}  // namespace
+
+void FailNext(unsigned count, unsigned skip) {
+    EnterCriticalSection(&Guard());
+    pendingSkips = count != 0 ? skip : 0;
+    pendingFailures = count;
+    LeaveCriticalSection(&Guard());
 }
 
-void FailNext(unsigned count) { pendingFailures.store(count); }
-
 bool ConsumeFailure() {
-    unsigned pending = pendingFailures.load(std::memory_order_relaxed);
-    while (pending != 0) {
-        if (pendingFailures.compare_exchange_weak(pending, pending - 1)) return true;
+    EnterCriticalSection(&Guard());
+    bool fail = false;
+    if (pendingFailures != 0) {
+        if (pendingSkips != 0) {
+            --pendingSkips;
+        } else {
+            --pendingFailures;
+            fail = true;
+        }
     }
-    return false;
+    LeaveCriticalSection(&Guard());
+    return fail;
 }
 }  // namespace AllocationFaults

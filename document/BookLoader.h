@@ -21,7 +21,9 @@ public:
     BookLoader() = default;
     BookLoader(const BookLoader&) = delete;
     BookLoader& operator=(const BookLoader&) = delete;
-    ~BookLoader() override = default;
+    // LoadAll has released the book text; this only matters for a loader
+    // that read a text without LoadAll.
+    ~BookLoader() override { ReleaseText(); }
 
     static BookLoader& Instance();
 
@@ -29,6 +31,8 @@ public:
     bool LoadBookText(LineTable& lines);
     // Reads a whole UTF-16 file without its first unit (the byte-order mark).
     // The caller owns the buffer; no buffer is handed out for an empty text.
+    // The count is what the second pass actually read. False, with no buffer
+    // and a count of 0, when the file cannot be opened or memory is short.
     bool ReadUtf16File(wchar_t*& buffer, const TCHAR* fileName, unsigned& unitCount);
     bool CountLines(unsigned& lineCount, const wchar_t* units, unsigned count);
     bool SplitLines(LineTable& lines, const wchar_t* units, unsigned count);
@@ -42,7 +46,12 @@ public:
     bool ParseTranslation(LineTable& lines, unsigned translation, const wchar_t* units, unsigned count);
     bool SizePhraseLists(LineTable& lines, unsigned translation, const wchar_t* units, unsigned count);
     bool ReadPhrases(LineTable& lines, unsigned translation, const wchar_t* units, unsigned count);
-    unsigned CountLineRecords(const wchar_t* units, unsigned count, unsigned line, unsigned& pos);
+    // Counts the records of `line` from pos on that are kept (see
+    // PhraseFitsLine); pos moves past all of the line's records, kept or not.
+    unsigned CountLineRecords(const wchar_t* units, unsigned count, unsigned line, unsigned lineLength,
+                              unsigned& pos);
+    // Reads the three numbers of a header without ever passing over its LF:
+    // numbers that the line lacks read as 0.
     unsigned ParseRecordHeader(const wchar_t* units, unsigned count, unsigned pos,
                                unsigned& line, unsigned& first, unsigned& last);
     void SkipLineEnds(const wchar_t* units, unsigned count, unsigned n, unsigned& pos);
@@ -51,9 +60,17 @@ public:
     bool FillSegmentTable(SegmentTable& table);
 
 private:
+    bool TakeMissingFileMessage();
+    void ReleaseText();
+
     wchar_t* textBuffer = nullptr;
     unsigned unitCount = 0;
 };
+
+// A phrase is kept only when its range lies inside its line: a click, an
+// outline, a balloon or a highlight built from it can then never reach the
+// cells of another line.
+bool PhraseFitsLine(unsigned first, unsigned last, unsigned lineLength);
 
 // Reads one unsigned decimal number (digits '0' to '9', wrapping at 32 bits);
 // returns the position after the digits.

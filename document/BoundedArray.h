@@ -3,10 +3,13 @@
 #include <new>
 
 // A failed allocation must be reproducible in tests (a table whose sizing
-// failed still has to behave), so every Resize asks here first.
+// failed still has to behave), so every Resize and every text buffer of the
+// loader asks here first.
 namespace AllocationFaults {
-// Makes the next `count` array allocations fail as if memory were short.
-void FailNext(unsigned count);
+// Makes the next `count` array allocations fail as if memory were short,
+// after letting the first `skip` of them succeed.
+void FailNext(unsigned count, unsigned skip = 0);
+// True when the allocation about to be made is to fail.
 bool ConsumeFailure();
 }  // namespace AllocationFaults
 

@@ -16,7 +16,11 @@ public:
 
     bool SetCellCount(unsigned n) { return cells.Resize(n); }
     unsigned CellCount() const { return cells.count; }
-    void SetCell(unsigned i, const CharCell& cell) { cells.At(i) = cell; }
+    // A write past the last cell (the gap after a book's final line end) is
+    // dropped, so the fallback cell stays the empty cell at the document's top.
+    void SetCell(unsigned i, const CharCell& cell) {
+        if (i < cells.count) cells.At(i) = cell;
+    }
     CharCell& Cell(unsigned i) { return cells.At(i); }
 
     void SetVisibleRange(unsigned first, unsigned last);

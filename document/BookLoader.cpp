@@ -1,0 +1,229 @@
+#include "document/BookLoader.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "document/ReadPassHook.h"
+#include "document/UnitBuffer.h"
+
+static_assert(sizeof(wchar_t) == 2, "the files hold 16-bit units and are read straight into wchar_t");
+
+namespace {
+const TCHAR kBookFileName[] = TEXT("book.txt");
+
+// Shown as a one-line book when "book.txt" is missing; the two trailing
+// spaces are part of it.
+#ifdef UNICODE
+const wchar_t kMissingBookMessage[] =
+    L"Error - the file book.txt is not found. Please check that all necessary files are in the same "
+    L"directory with the file Quilloras.exe.  ";
+#else
+const char kMissingBookMessage[] =
+    "Error - the file book.txt is not found. Please check that all necessary files are in the same "
+    "directory with the file Quilloras.exe.  ";
+#endif
+const unsigned kMissingBookMessageLength = sizeof(kMissingBookMessage) / sizeof(kMissingBookMessage[0]) - 1;
+
+// Keeps CountLines' "one line more than LFs" inside 32 bits.
+const unsigned long long kMaxUnits = 0xFFFFFFFEull;
+
+// Binary mode: a text-mode open would drop every CR and stop at the first
+// 0x1A byte, which the low byte of U+041A and friends is.
+FILE* OpenForReading(const TCHAR* fileName) {
+#ifdef UNICODE
+    return _wfopen(fileName, L"rb");
+#else
+    return fopen(fileName, "rb");
+#endif
+}
+
+void CloseAfterReading(FILE* file) {
+    // Nothing was written, so a failing close loses nothing.
+    static_cast<void>(fclose(file));
+}
+
+// The complete 16-bit units after the first one; a read error counts as the end.
+unsigned CountUnitsAfterFirst(FILE* file) {
+    unsigned long long bytes = 0;
+    unsigned char block[4096];
+    size_t got;
+    while ((got = fread(block, 1, sizeof block, file)) > 0) bytes += got;
+    unsigned long long units = bytes / 2;
+    units = units > 0 ? units - 1 : 0;
+    return static_cast<unsigned>(units < kMaxUnits ? units : kMaxUnits);
+}
+
+// Reads up to `capacity` units after the first one; returns how many it got.
+unsigned ReadUnitsAfterFirst(FILE* file, wchar_t* buffer, unsigned capacity) {
+    wchar_t dropped;
+    if (fread(&dropped, sizeof dropped, 1, file) != 1) return 0;
+    unsigned read = 0;
+    while (read < capacity) {
+        size_t got = fread(buffer + read, sizeof(wchar_t), capacity - read, file);
+        if (got == 0) break;
+        read += static_cast<unsigned>(got);
+    }
+    return read;
+}
+}  // namespace
+
+bool BookLoader::LoadAll() {
+    BookDocument& document = BookDocument::Instance();
+    LineTable& lines = document.Lines();
+    SegmentTable& segments = document.Segments();
+
+    bool loaded = LoadBookText(lines);
+    if (loaded) {
+        LoadTranslations(lines);
+        FillSegmentTable(segments);
+        document.RecountTotals();
+    }
+    if (textBuffer && ownsBuffers) ReleaseText();
+    return loaded;
+}
+
+bool BookLoader::LoadBookText(LineTable& lines) {
+    ReleaseText();
+    if (!ReadUtf16File(textBuffer, kBookFileName, unitCount)) {
+        // A book that is there but does not fit in memory is not "missing":
+        // leave the document empty rather than tell the user a falsehood.
+        if (FileExists(kBookFileName)) return false;
+        if (!TakeMissingFileMessage()) return false;
+    }
+    unsigned lineCount = 0;
+    CountLines(lineCount, textBuffer, unitCount);
+    if (!lines.Resize(lineCount)) return false;
+    SplitLines(lines, textBuffer, unitCount);
+    return true;
+}
+
+bool BookLoader::TakeMissingFileMessage() {
+    textBuffer = NewUnitBuffer(kMissingBookMessageLength);
+    if (!textBuffer) return false;
+    for (unsigned i = 0; i < kMissingBookMessageLength; ++i) {
+#ifdef UNICODE
+        textBuffer[i] = kMissingBookMessage[i];
+#else
+        textBuffer[i] = static_cast<wchar_t>(static_cast<signed char>(kMissingBookMessage[i]));
+#endif
+    }
+    unitCount = kMissingBookMessageLength;
+    return true;
+}
+
+void BookLoader::ReleaseText() {
+    FreeUnitBuffer(textBuffer);
+    textBuffer = nullptr;
+    unitCount = 0;
+}
+
+bool BookLoader::ReadUtf16File(wchar_t*& buffer, const TCHAR* fileName, unsigned& count) {
+    buffer = nullptr;
+    count = 0;
+
+    unsigned expected = 0;
+    if (FILE* file = OpenForReading(fileName)) {
+        expected = CountUnitsAfterFirst(file);
+        CloseAfterReading(file);
+    }
+    ReadPassHook::RunBetweenPasses();
+
+    wchar_t* units = nullptr;
+    if (expected != 0) {
+        units = NewUnitBuffer(expected);
+        if (!units) return false;
+    }
+    FILE* file = OpenForReading(fileName);
+    if (!file) {
+        FreeUnitBuffer(units);
+        return false;
+    }
+    // The file may have shrunk since it was counted: only what was read counts.
+    unsigned read = units ? ReadUnitsAfterFirst(file, units, expected) : 0;
+    CloseAfterReading(file);
+    if (read == 0) {
+        FreeUnitBuffer(units);
+        units = nullptr;
+    }
+    buffer = units;
+    count = read;
+    return true;
+}
+
+bool BookLoader::CountLines(unsigned& lineCount, const wchar_t* units, unsigned count) {
+    const wchar_t separator = LineSeparator();
+    unsigned lines = 1;
+    for (unsigned j = 0; j < count; ++j) {
+        if (units[j] == separator) ++lines;
+    }
+    lineCount = lines;
+    return true;
+}
+
+bool BookLoader::SplitLines(LineTable& lines, const wchar_t* units, unsigned count) {
+    const wchar_t separator = LineSeparator();
+    unsigned lineStart = 0;
+    unsigned lineIndex = 0;
+    unsigned spaces = 0;
+    for (unsigned j = 0; j < count; ++j) {
+        const bool atSeparator = units[j] == separator;
+        if (units[j] == L' ') ++spaces;
+        if (!atSeparator && j + 1 != count) continue;
+
+        // The LF belongs to no line; a last unit that is not LF belongs to its line.
+        const unsigned lineEnd = atSeparator ? j : j + 1;
+        const unsigned length = lineEnd - lineStart;
+        TextLine& line = lines.At(lineIndex);
+        line.Text().Resize(length);
+        // Spans of a text that could not be stored would point past it, so
+        // such a line gets none.
+        const bool textStored = line.Text().count == length;
+        line.Words().Resize(textStored ? spaces + 1 : 0);
+        CopyUnits(line.Text(), units + lineStart, length);
+        SplitWords(line.Words(), units + lineStart, length);
+        ++lineIndex;
+        lineStart = j + 1;
+        spaces = 0;
+    }
+    return true;
+}
+
+bool BookLoader::SplitWords(WordSpanArray& words, const wchar_t* units, unsigned count) {
+    unsigned wordStart = 0;
+    unsigned span = 0;
+    for (unsigned j = 0; j < count; ++j) {
+        // A space or the line's last unit (its CR) closes a word and is no part of it.
+        if (units[j] != L' ' && j + 1 != count) continue;
+        if (span < words.count) words.At(span).Set(wordStart, j - wordStart);
+        ++span;
+        wordStart = j + 1;
+    }
+    return true;
+}
+
+bool BookLoader::CopyUnits(LineText& text, const wchar_t* source, unsigned n) {
+    const unsigned copied = n < text.count ? n : text.count;
+    if (copied != 0) memcpy(text.items, source, copied * sizeof(wchar_t));
+    return true;
+}
+
+wchar_t BookLoader::LineSeparator() {
+#ifdef UNICODE
+    return L'\n';
+#else
+    const char lineFeed = '\n';
+    wchar_t separator = 0;
+    if (MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, &lineFeed, 1, &separator, 1) != 1) {
+        // Every code page maps its LF to LF; should the call fail, the answer stands.
+        separator = L'\n';
+    }
+    return separator;
+#endif
+}
+
+bool BookLoader::FileExists(const TCHAR* fileName) {
+    FILE* file = OpenForReading(fileName);
+    if (!file) return false;
+    CloseAfterReading(file);
+    return true;
+}

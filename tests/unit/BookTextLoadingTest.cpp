@@ -1,0 +1,326 @@
+// Loading "book.txt" into lines and word spans, whatever the file holds.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DocumentViews.h"
+#include "FailingAllocations.h"
+#include "ScratchFolder.h"
+#include "document/BookLoader.h"
+#include "document/ReadPassHook.h"
+
+namespace {
+
+const std::wstring kMissingBookMessage =
+    L"Error - the file book.txt is not found. Please check that all necessary files are in the same "
+    L"directory with the file Quilloras.exe.  ";
+
+struct ExpectedLine {
+    std::wstring text;
+    std::vector<Span> spans;  // every element of the line's word array
+};
+
+struct BookCase {
+    const char* name;
+    std::string bytes;
+    std::vector<ExpectedLine> lines;
+};
+
+std::string Bytes(const char* raw, size_t size) { return std::string(raw, size); }
+
+const std::wstring kOddUnits(L"\0\x1A\xD800 \xDC00\x041A\r\n", 8);
+
+std::vector<BookCase> BookCases() {
+    return {
+        {"FourLineExample", Utf16Bytes(L"Hello world\r\n\r\na  b\r\n"),
+         {{L"Hello world\r", {{0, 5}, {6, 5}}}, {L"\r", {{0, 0}}}, {L"a  b\r", {{0, 1}, {2, 0}, {3, 1}}}, {L"", {}}}},
+        {"EmptyFile", "", {{L"", {}}}},
+        {"MarkOnly", Utf16Bytes(L""), {{L"", {}}}},
+        {"SingleByte", "\xFF", {{L"", {}}}},
+        {"OddByteCount", Utf16Bytes(L"ab") + "A", {{L"ab", {{0, 1}}}}},
+        // Without a mark the first character is taken for one.
+        {"NoMark", Utf16Bytes(L"Hi there\r\n", false), {{L"i there\r", {{0, 1}, {2, 5}}}, {L"", {}}}},
+        // Read with swapped bytes: no unit is LF, so it is one line.
+        {"BigEndian", Bytes("\xFE\xFF\x00H\x00i\x00\r\x00\n", 10), {{L"\x4800\x6900\x0D00\x0A00", {{0, 3}}}}},
+        {"LineFeedOnly", Utf16Bytes(L"ab\ncd\n"), {{L"ab", {{0, 1}}}, {L"cd", {{0, 1}}}, {L"", {}}}},
+        {"CarriageReturnOnly", Utf16Bytes(L"a b\rc\r"), {{L"a b\rc\r", {{0, 1}, {2, 3}}}}},
+        {"LastLineWithoutLineEnd", Utf16Bytes(L"A\r\nB"), {{L"A\r", {{0, 1}}}, {L"B", {{0, 0}}}}},
+        {"LeadingLineFeed", Utf16Bytes(L"\nx"), {{L"", {{0, 0}}}, {L"x", {{0, 0}}}}},
+        {"LastUnitIsSpace", Utf16Bytes(L"a "), {{L"a ", {{0, 1}, {0, 0}}}}},
+        {"NulSubstituteAndUnpairedSurrogates", Utf16Bytes(kOddUnits),
+         {{kOddUnits.substr(0, 7), {{0, 3}, {4, 2}}}, {L"", {}}}},
+        // Units whose bytes look like CR, LF or end-of-file (U+041A holds
+        // 0x1A) must survive: only a whole LF unit ends a line.
+        {"UnitsWithLineEndBytes", Utf16Bytes(L"\x041A\x010A\x0D0A \x0A0D\r\n"),
+         {{L"\x041A\x010A\x0D0A \x0A0D\r", {{0, 3}, {4, 1}}}, {L"", {}}}},
+    };
+}
+
+class BookTextCase : public ::testing::TestWithParam<BookCase> {};
+
+TEST_P(BookTextCase, GivesTheseLinesAndSpans) {
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Ready());
+    const BookCase& bookCase = GetParam();
+    ASSERT_TRUE(ScratchFolder::Write(L"book.txt", bookCase.bytes));
+
+    BookLoader loader;
+    LineTable lines;
+    ASSERT_TRUE(loader.LoadBookText(lines));
+
+    ASSERT_EQ(bookCase.lines.size(), lines.count);
+    for (unsigned i = 0; i < lines.count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bookCase.lines[i].text, UnitsOf(lines.At(i).Text()));
+        EXPECT_EQ(bookCase.lines[i].spans, SpansOf(lines.At(i)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BookFiles, BookTextCase, ::testing::ValuesIn(BookCases()),
+                         [](const ::testing::TestParamInfo<BookCase>& info) { return info.param.name; });
+
+// The units after the mark, as the loader is to see them.
+std::wstring UnitsAfterMark(const std::string& bytes) {
+    std::wstring units;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        units += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                      (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    return units;
+}
+
+TEST(BookText, RandomBytesSplitIntoLinesThatRebuildTheText) {
+    unsigned seed = 12345;
+    auto next = [&seed]() { return seed = seed * 1103515245u + 12345u; };
+    for (unsigned round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::string bytes;
+        const unsigned size = next() % 3000 + round % 2;
+        for (unsigned i = 0; i < size; ++i) {
+            // Plenty of LFs and spaces, so lines and words get cut often.
+            unsigned r = next() >> 16;
+            bytes += static_cast<char>(r % 7 == 0 ? '\n' : r % 7 == 1 ? ' ' : r % 7 == 2 ? 0 : r & 0xFF);
+        }
+        ScratchFolder folder;
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(ScratchFolder::Write(L"book.txt", bytes));
+
+        BookLoader loader;
+        LineTable lines;
+        ASSERT_TRUE(loader.LoadBookText(lines));
+
+        std::wstring rebuilt;
+        for (unsigned i = 0; i < lines.count; ++i) {
+            if (i > 0) rebuilt += L'\n';
+            const TextLine& line = lines.At(i);
+            rebuilt += UnitsOf(line.Text());
+            unsigned end = 0;
+            for (const Span& span : SpansOf(line)) {
+                if (span.second == 0) continue;
+                EXPECT_LE(end, span.first) << "line " << i;
+                EXPECT_LE(span.first + span.second, line.Text().count) << "line " << i;
+                end = span.first + span.second;
+            }
+        }
+        EXPECT_EQ(UnitsAfterMark(bytes), rebuilt);
+    }
+}
+
+TEST(BookText, LineOfAMillionUnits) {
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Ready());
+    std::wstring text;
+    for (unsigned i = 0; i < 200000; ++i) text += L"word ";
+    ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(text + L"\r\nend\r\n")));
+
+    BookLoader loader;
+    LineTable lines;
+    ASSERT_TRUE(loader.LoadBookText(lines));
+
+    ASSERT_EQ(3u, lines.count);
+    const TextLine& longLine = lines.At(0);
+    EXPECT_EQ(text + L"\r", UnitsOf(longLine.Text()));
+    ASSERT_EQ(200001u, longLine.Words().count);
+    EXPECT_EQ(Span(0, 4), SpansOf(longLine).front());
+    EXPECT_EQ(Span(999995, 4), SpansOf(longLine)[199999]);
+    EXPECT_EQ(Span(1000000, 0), SpansOf(longLine).back());
+    EXPECT_EQ(L"end\r", UnitsOf(lines.At(1).Text()));
+}
+
+TEST(BookText, MissingFileBecomesTheMessageAsOneLine) {
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Ready());
+
+    BookLoader loader;
+    LineTable lines;
+    ASSERT_TRUE(loader.LoadBookText(lines));
+
+    ASSERT_EQ(1u, lines.count);
+    const TextLine& line = lines.At(0);
+    EXPECT_EQ(kMissingBookMessage, UnitsOf(line.Text()));
+
+    // Every space closes one word; the second trailing space closes an empty
+    // one, and the last element of the word array keeps its default span.
+    const std::vector<std::wstring> words = {
+        L"Error", L"-", L"the", L"file", L"book.txt", L"is", L"not", L"found.", L"Please", L"check",
+        L"that", L"all", L"necessary", L"files", L"are", L"in", L"the", L"same", L"directory", L"with",
+        L"the", L"file", L"Quilloras.exe.", L""};
+    std::vector<Span> spans = SpansOf(line);
+    ASSERT_EQ(words.size() + 1, spans.size());
+    for (size_t k = 0; k < words.size(); ++k)
+        EXPECT_EQ(words[k], kMissingBookMessage.substr(spans[k].first, spans[k].second)) << "word " << k;
+    EXPECT_EQ(kMissingBookMessage.size() - 1, spans[words.size() - 1].first);
+    EXPECT_EQ(0u, spans.back().second);
+}
+
+TEST(BookText, LineSeparatorIsLineFeed) {
+    BookLoader loader;
+    EXPECT_EQ(L'\n', loader.LineSeparator());
+}
+
+TEST(BookText, FileExistsOnlyForAFileThatOpens) {
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(ScratchFolder::Write(L"book.txt", ""));
+    BookLoader loader;
+    EXPECT_TRUE(loader.FileExists(TEXT("book.txt")));
+    EXPECT_FALSE(loader.FileExists(TEXT("book_t1.txt")));
+}
+
+// --- The two passes of ReadUtf16File -------------------------------------
+
+// What an out-buffer holds before the read; the read must replace it.
+wchar_t* StaleBuffer() {
+    static wchar_t stale[1];
+    return stale;
+}
+
+struct ChangeCase {
+    const char* name;
+    std::wstring before;
+    bool removeBetween;
+    std::string after;
+    bool read;
+    std::wstring units;
+};
+
+void ReplaceBookBetweenPasses(void* context) {
+    const ChangeCase& change = *static_cast<const ChangeCase*>(context);
+    if (change.removeBetween) {
+        ScratchFolder::Remove(L"book.txt");
+    } else {
+        ScratchFolder::Write(L"book.txt", change.after);
+    }
+}
+
+class FileChangedBetweenPasses : public ::testing::TestWithParam<ChangeCase> {
+protected:
+    void TearDown() override { ReadPassHook::Set(nullptr, nullptr); }
+};
+
+TEST_P(FileChangedBetweenPasses, ReportsWhatTheSecondPassRead) {
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Ready());
+    const ChangeCase& change = GetParam();
+    ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(change.before)));
+    ReadPassHook::Set(&ReplaceBookBetweenPasses, const_cast<ChangeCase*>(&change));
+
+    BookLoader loader;
+    wchar_t* buffer = StaleBuffer();
+    unsigned count = 12345;
+    EXPECT_EQ(change.read, loader.ReadUtf16File(buffer, TEXT("book.txt"), count));
+
+    ASSERT_NE(StaleBuffer(), buffer);
+    ASSERT_EQ(change.units.size(), count);
+    if (count == 0) {
+        EXPECT_EQ(nullptr, buffer);
+    } else {
+        ASSERT_NE(nullptr, buffer);
+        EXPECT_EQ(change.units, std::wstring(buffer, count));
+    }
+    delete[] buffer;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BookFiles, FileChangedBetweenPasses,
+    ::testing::Values(ChangeCase{"Shrank", L"abcdef", false, Utf16Bytes(L"abc"), true, L"abc"},
+                      ChangeCase{"Grew", L"abc", false, Utf16Bytes(L"abcdef"), true, L"abc"},
+                      ChangeCase{"ShrankToMark", L"abc", false, Utf16Bytes(L""), true, L""},
+                      ChangeCase{"ShrankToNothing", L"abc", false, "", true, L""},
+                      ChangeCase{"AppearedWhenEmpty", L"", false, Utf16Bytes(L"abc"), true, L""},
+                      ChangeCase{"Removed", L"abc", true, "", false, L""}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
+// --- Memory that cannot be had ----------------------------------------------
+
+TEST(BookText, ReadWithoutMemoryGivesNoBufferAndNoCount) {
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(L"abc\r\n")));
+
+    BookLoader loader;
+    wchar_t* buffer = StaleBuffer();
+    unsigned count = 12345;
+    {
+        FailingAllocations failing(1);
+        EXPECT_FALSE(loader.ReadUtf16File(buffer, TEXT("book.txt"), count));
+    }
+    EXPECT_EQ(nullptr, buffer);
+    EXPECT_EQ(0u, count);
+}
+
+TEST(BookText, BookThatDoesNotFitInMemoryIsNotReportedMissing) {
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(L"abc\r\n")));
+
+    BookLoader loader;
+    LineTable lines;
+    FailingAllocations failing(1);
+    EXPECT_FALSE(loader.LoadBookText(lines));
+    EXPECT_EQ(0u, lines.count);
+}
+
+TEST(BookText, MessageThatDoesNotFitInMemoryLeavesTheBookEmpty) {
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Ready());
+
+    BookLoader loader;
+    LineTable lines;
+    FailingAllocations failing(1);
+    EXPECT_FALSE(loader.LoadBookText(lines));
+    EXPECT_EQ(0u, lines.count);
+}
+
+TEST(BookText, LineArrayThatCannotBeAllocatedFailsTheLoad) {
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(L"abc\r\n")));
+
+    BookLoader loader;
+    LineTable lines;
+    FailingAllocations failing(1, 1);  // the text buffer is had, the line array not
+    EXPECT_FALSE(loader.LoadBookText(lines));
+    EXPECT_EQ(0u, lines.count);
+}
+
+TEST(BookText, LineWhoseTextCannotBeStoredStaysEmptyWithoutSpans) {
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(L"ab cd\r\nef gh\r\n")));
+
+    BookLoader loader;
+    LineTable lines;
+    {
+        FailingAllocations failing(1, 2);  // text buffer and line array are had; line 0's text not
+        ASSERT_TRUE(loader.LoadBookText(lines));
+    }
+    ASSERT_EQ(3u, lines.count);
+    EXPECT_EQ(0u, lines.At(0).Text().count);
+    EXPECT_EQ(0u, lines.At(0).Words().count);
+    EXPECT_EQ(L"ef gh\r", UnitsOf(lines.At(1).Text()));
+    EXPECT_EQ((std::vector<Span>{{0, 2}, {3, 2}}), SpansOf(lines.At(1)));
+}
+
+}  // namespace

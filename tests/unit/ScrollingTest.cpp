@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "tests/unit/StartedReader.h"
+
+namespace {
+struct ScrollInput {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    int expectedStep;
+};
+
+const ScrollInput kInputs[] = {
+    {"Page Down key", WM_KEYDOWN, VK_NEXT, 300},
+    {"Page Up key", WM_KEYDOWN, VK_PRIOR, -300},
+    {"Down key", WM_KEYDOWN, VK_DOWN, 20},
+    {"Up key", WM_KEYDOWN, VK_UP, -20},
+    {"double quote character", WM_CHAR, '"', 300},
+    {"exclamation mark character", WM_CHAR, '!', -300},
+    {"open parenthesis character", WM_CHAR, '(', 20},
+    {"ampersand character", WM_CHAR, '&', -20},
+    {"wheel towards the user", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 20},
+    {"wheel of delta 0", WM_MOUSEWHEEL, MAKEWPARAM(0, 0), 20},
+    {"wheel away by two notches", WM_MOUSEWHEEL, MAKEWPARAM(0, 240), -20},
+    {"scroll bar line down", WM_VSCROLL, SB_LINEDOWN, 20},
+    {"scroll bar line up", WM_VSCROLL, SB_LINEUP, -20},
+    {"scroll bar page down", WM_VSCROLL, SB_PAGEDOWN, 300},
+    {"scroll bar page up", WM_VSCROLL, SB_PAGEUP, -300},
+    {"scroll bar top", WM_VSCROLL, SB_TOP, 0},
+    {"other key", WM_KEYDOWN, 'A', 0},
+};
+
+class Scrolling : public ::testing::TestWithParam<ScrollInput> {};
+}  // namespace
+
+TEST_P(Scrolling, MovesThePageByItsStepAndStoresTheOffset) {
+    const ScrollInput& input = GetParam();
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    reader.ScrollDown(3000, 1);
+    SendMessage(reader.Hwnd(), input.message, input.wParam, 0);
+    EXPECT_EQ(reader.ScrollOffset(), 3000 + input.expectedStep);
+    EXPECT_EQ(SavedScrollOffset(), 3000 + input.expectedStep);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryInput, Scrolling, ::testing::ValuesIn(kInputs),
+                         [](const ::testing::TestParamInfo<ScrollInput>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name) {
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+TEST(ScrollBounds, UpStopsAtZeroAndTellsTheLayersTheRequestedStep) {
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    reader.ScrollDown(120, 1);
+    reader.ScrollUp(300, 1);
+    EXPECT_EQ(reader.ScrollOffset(), 0);
+    EXPECT_EQ(SavedScrollOffset(), 0);
+    EXPECT_EQ(reader.GetTextLayer().FirstVisible(), 0u);
+}
+
+TEST(ScrollBounds, DownStopsAtTheTopOfTheLastCell) {
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    TextLayer& text = reader.GetTextLayer();
+    const int maximum = text.Cell(text.CellCount() - 1).Top();
+    EXPECT_EQ(reader.MaxScroll(), maximum);
+    reader.ScrollDown(maximum + 5000, 1);
+    EXPECT_EQ(reader.ScrollOffset(), maximum);
+    EXPECT_EQ(SavedScrollOffset(), maximum);
+    // The last row shows at the top: the first visible cell is its first cell.
+    const unsigned first = text.FirstVisible();
+    EXPECT_EQ(text.Cell(first).Top(), maximum);
+    EXPECT_LT(text.Cell(first - 1).Top(), maximum);
+    EXPECT_EQ(text.VisibleEnd(), text.CellCount());
+}
+
+TEST(ScrollBounds, AScrollByZeroStillWritesTheOffset) {
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    reader.ScrollDown(777, 1);
+    WritePrivateProfileStringW(L"Start", L"MarrowgateNineVertshift", L"12", L"quillor.ini");
+    reader.ScrollDown(0, 1);
+    EXPECT_EQ(SavedScrollOffset(), 777);
+}
+
+TEST(ScrollBounds, AMaximumBelowTheOffsetPullsTheOffsetUpToIt) {
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    reader.SetScrollOffset(reader.MaxScroll() + 400);
+    reader.ScrollDown(1, 1);
+    EXPECT_EQ(reader.ScrollOffset(), reader.MaxScroll());
+}
+
+// Scrolling up must find the earlier rows again, wherever it starts from.
+TEST(ScrollBounds, ScrollingUpFindsTheSameFirstRowAsASearchFromTheTop) {
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    TextLayer& text = reader.GetTextLayer();
+    reader.ScrollDown(40000, 1);
+    for (int step : {1, 19, 300, 4711, 12000}) {
+        reader.ScrollUp(step, 1);
+        const unsigned found = text.FirstVisible();
+        text.FindVisibleRange(0);
+        EXPECT_EQ(found, text.FirstVisible()) << "after scrolling up " << step;
+    }
+}
+
+TEST(ScrollThumb, DraggingAwayAndBackReturnsToTheSameOffsetAndReleaseOnlyMovesTheBar) {
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    reader.ScrollDown(5000, 1);
+    const int start = reader.ScrollOffset();
+    const int ratio = reader.ScrollRatio();
+    const int bar = GetScrollPos(reader.Hwnd(), SB_VERT);
+    EXPECT_EQ(bar, start / ratio);
+    SendMessage(reader.Hwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, bar + 3), 0);
+    EXPECT_EQ(reader.ScrollOffset(), start + 3 * ratio);
+    SendMessage(reader.Hwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, bar), 0);
+    EXPECT_EQ(reader.ScrollOffset(), start);
+    SendMessage(reader.Hwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, bar + 7), 0);
+    EXPECT_EQ(reader.ScrollOffset(), start);
+    EXPECT_EQ(GetScrollPos(reader.Hwnd(), SB_VERT), bar + 7);
+}
+
+TEST(ScrollKeys, KeyAndCharacterMessagesAreHandledAndNeverReachTheDefault) {
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    EXPECT_EQ(SendMessage(reader.Hwnd(), WM_KEYDOWN, VK_NEXT, 0), 1);
+    EXPECT_EQ(SendMessage(reader.Hwnd(), WM_CHAR, 'x', 0), 1);
+}
+
+TEST(ChapterJump, EveryChapterPutsItsStartCellAtTheTopEdge) {
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    const unsigned starts[10] = {0, 29222, 69129, 94573, 113738, 175654, 198987, 208107, 234348, 270865};
+    TextLayer& text = reader.GetTextLayer();
+    for (unsigned chapter = 0; chapter < 10; ++chapter) {
+        SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(7000 + chapter, 0), 0);
+        const int top = text.Cell(starts[chapter]).Top();
+        const int expected = top < reader.MaxScroll() ? top : reader.MaxScroll();
+        EXPECT_EQ(reader.ScrollOffset(), expected) << "chapter " << chapter + 1;
+        EXPECT_EQ(SavedScrollOffset(), expected);
+    }
+    // Chapter 1 is two line heights below the top of the document.
+    SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(7000, 0), 0);
+    EXPECT_EQ(reader.ScrollOffset(), 2 * reader.LineHeightPixels());
+    // Identifiers past the tenth chapter name none.
+    SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(7010, 0), 0);
+    SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(7999, 0), 0);
+    EXPECT_EQ(reader.ScrollOffset(), 2 * reader.LineHeightPixels());
+}

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/unit/StartedReader.h"
+
+namespace {
+// Puts a text into the window's text layer as one row of 10-pixel cells,
+// far below the page, and walks it the way painting does.
+class TextLayerWords : public ::testing::Test {
+protected:
+    void SetText(const std::wstring& text) {
+        TextLayer& layer = reader.GetTextLayer();
+        layer.SetCellCount(static_cast<unsigned>(text.size()));
+        for (unsigned i = 0; i < text.size(); ++i) {
+            layer.SetCell(i, CharCell(static_cast<TCHAR>(text[i]), 10 * static_cast<int>(i), 5000, 10, 22, 1));
+        }
+    }
+
+    // The first cell of every output that drawing makes, in order.
+    std::vector<unsigned> DrawnWordStarts() {
+        TextLayer& layer = reader.GetTextLayer();
+        std::vector<unsigned> starts;
+        unsigned i = 0;
+        while (i < layer.CellCount()) {
+            unsigned j = i;
+            layer.DrawWord(i, j, reader.DeviceContext());
+            if (layer.Cell(i).Unit() != TEXT(' ')) starts.push_back(i);
+            EXPECT_GE(j, i);
+            i = j + 1;
+        }
+        return starts;
+    }
+
+    ReaderWindow& reader = StartedReader();
+};
+
+struct WordCase {
+    const wchar_t* text;
+    std::vector<unsigned> starts;
+};
+}  // namespace
+
+TEST_F(TextLayerWords, SplitsTextIntoTheOutputsThatDrawingMakes) {
+    const WordCase cases[] = {
+        {L"don't stop", {0, 6}},
+        {L"don\u2019t", {0, 3, 4}},
+        {L"'tis", {0, 1}},
+        {L"dogs' bone", {0, 6}},
+        {L"word, next", {0, 4, 6}},
+        {L"a  b", {0, 3}},
+        {L"1984 ok", {0, 1, 2, 3, 5}},
+    };
+    for (const WordCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "text " << static_cast<int>(wcslen(c.text)) << " units");
+        SetText(c.text);
+        // In the ANSI variant U+2019 becomes the byte 0x19, a word of its own too.
+        EXPECT_EQ(DrawnWordStarts(), c.starts);
+    }
+}
+
+TEST_F(TextLayerWords, ARunLongerThanTheWordBufferIsDrawnInPieces) {
+    SetText(std::wstring(600, L'a') + L" b");
+    const std::vector<unsigned> starts = DrawnWordStarts();
+    const std::vector<unsigned> expected = {0, 255, 510, 601};
+    EXPECT_EQ(starts, expected);
+}
+
+TEST_F(TextLayerWords, AWordTakesTheColourOfItsFirstCell) {
+    SetText(L"green black");
+    TextLayer& layer = reader.GetTextLayer();
+    layer.SetRangeColour(Colour(0, 159, 0), 1, 4);
+    EXPECT_EQ(layer.Cell(0).TextColour(), Colour());
+    EXPECT_EQ(layer.Cell(1).TextColour(), Colour(0, 159, 0));
+    EXPECT_EQ(layer.Cell(5).TextColour(), Colour());
+}
+
+TEST(TextLayerRows, CountRowsCountsOnlyRisesOfTheTop) {
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    TextLayer& layer = reader.GetTextLayer();
+    const unsigned line1 = reader.LineStartCell(1);
+    unsigned rowEnd = line1;
+    while (layer.Cell(rowEnd + 1).Top() == layer.Cell(line1).Top()) ++rowEnd;
+    EXPECT_EQ(layer.CountRows(line1, rowEnd), 1u);
+    EXPECT_EQ(layer.CountRows(rowEnd, rowEnd + 1), 2u);
+    EXPECT_EQ(layer.CountRows(rowEnd + 1, rowEnd), 1u);
+}
+
+namespace {
+bool Invalidated(HWND hwnd, int x, int y) {
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(hwnd, region, FALSE);
+    const bool inside = PtInRegion(region, x, y) != 0;
+    DeleteObject(region);
+    return inside;
+}
+}  // namespace
+
+// A highlight that wraps must repaint every row it changed, not only its last.
+TEST(TextLayerRecolouring, InvalidatesEveryRowOfTheRange) {
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    TextLayer& layer = reader.GetTextLayer();
+    const unsigned first = reader.LineStartCell(1);
+    unsigned last = first;
+    while (layer.Cell(last + 1).Top() == layer.Cell(first).Top()) ++last;
+    last += 5;  // five cells into the second row
+    ValidateRect(reader.Hwnd(), nullptr);
+    layer.SetRangeColour(Colour(0, 159, 0), first, last);
+    const int offset = reader.ScrollOffset();
+    EXPECT_TRUE(Invalidated(reader.Hwnd(), layer.Cell(first).Left() + 1, layer.Cell(first).Top() - offset + 1));
+    EXPECT_TRUE(Invalidated(reader.Hwnd(), layer.Cell(last).Left() + 1, layer.Cell(last).Top() - offset + 1));
+    for (unsigned i = first; i <= last; ++i) ASSERT_EQ(layer.Cell(i).TextColour(), Colour(0, 159, 0));
+    layer.SetRangeColour(Colour(), first, last);
+}
+
+TEST(TextLayerRecolouring, AnEmptyRangeChangesNothingAndCausesNoPaint) {
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    TextLayer& layer = reader.GetTextLayer();
+    ValidateRect(reader.Hwnd(), nullptr);
+    layer.SetRangeColour(Colour(0, 159, 0), 10, 9);
+    RECT update;
+    EXPECT_FALSE(GetUpdateRect(reader.Hwnd(), &update, FALSE));
+    EXPECT_EQ(layer.Cell(9).TextColour(), Colour());
+    EXPECT_EQ(layer.Cell(10).TextColour(), Colour());
+}
+
+TEST(TextLayerVisibleRange, ARowOnePixelAboveTheTopEdgeIsNotDrawn) {
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    TextLayer& layer = reader.GetTextLayer();
+    const int firstTop = layer.Cell(0).Top();
+    reader.ScrollDown(firstTop + 1, 1);
+    EXPECT_GT(layer.Cell(layer.FirstVisible()).Top(), firstTop);
+    EXPECT_EQ(layer.Cell(layer.FirstVisible() - 1).Top(), firstTop);
+    // Every visible row lies within the client height below the first one.
+    const int limit = layer.Cell(layer.FirstVisible()).Top() + reader.ClientRect().Height();
+    EXPECT_LE(layer.Cell(layer.VisibleEnd() - 1).Bottom(), limit);
+    EXPECT_GT(layer.Cell(layer.VisibleEnd()).Bottom(), limit);
+}
+
+// A client area lower than one row shows nothing: the range must not wrap
+// around to the whole book.
+TEST(TextLayerVisibleRange, AClientAreaLowerThanOneRowIsAnEmptyRange) {
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    TextLayer& layer = reader.GetTextLayer();
+    ShowWindow(reader.Hwnd(), SW_RESTORE);
+    RECT frame = {0, 0, 600, 8};
+    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW | WS_VSCROLL, TRUE);
+    MoveWindow(reader.Hwnd(), 0, 0, frame.right - frame.left, frame.bottom - frame.top, TRUE);
+    PumpMessages();
+    reader.UpdateClientRect();
+    ASSERT_LT(reader.ClientRect().Height(), reader.LineHeightPixels());
+    layer.FindVisibleRange(0);
+    EXPECT_EQ(layer.VisibleEnd(), layer.FirstVisible());
+    layer.DrawVisible(reader.DeviceContext());
+    ShowWindow(reader.Hwnd(), SW_SHOWMAXIMIZED);
+    PumpMessages();
+    reader.UpdateClientRect();
+}
+
+TEST(TextLayerVisibleRange, WithoutCellsNothingIsDrawnAndTheDocumentHasNoHeight) {
+    ReaderWindow& reader = StartedReader();
+    TextLayer& layer = reader.GetTextLayer();
+    layer.SetCellCount(0);
+    EXPECT_EQ(layer.DocumentHeight(), 0);
+    layer.FindVisibleRange(0);
+    EXPECT_EQ(layer.FirstVisible(), layer.VisibleEnd());
+    layer.DrawVisible(reader.DeviceContext());
+}

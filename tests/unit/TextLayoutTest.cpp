@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/unit/StartedReader.h"
+
+namespace {
+// Lays the given text out into the started window, as start-up would.
+class TextLayoutTest : public ::testing::Test {
+protected:
+    void LayOut(const std::wstring& text) {
+        MakeLines(lines, text);
+        unsigned total = 0;
+        for (unsigned i = 0; i < lines.count; ++i) total += lines.At(i).Text().count;
+        reader.GetTextLayer().SetCellCount(total);
+        reader.LayoutText(lines);
+    }
+
+    CharCell& CellOf(unsigned line, unsigned character) {
+        return reader.GetTextLayer().Cell(reader.LineStartCell(line) + character);
+    }
+
+    // The tops of the rows that a line's cells stand on.
+    std::vector<int> RowTops(unsigned line) {
+        std::vector<int> tops;
+        for (unsigned c = 0; c < lines.At(line).Text().count; ++c) {
+            const int top = CellOf(line, c).Top();
+            if (tops.empty() || tops.back() != top) tops.push_back(top);
+        }
+        return tops;
+    }
+
+    // The word cells of one row of a line, in order.
+    std::vector<CharCell*> WordCellsOnRow(unsigned line, int top) {
+        std::vector<CharCell*> cells;
+        for (unsigned c = 0; c < lines.At(line).Text().count; ++c) {
+            CharCell& cell = CellOf(line, c);
+            if (cell.Top() == top && cell.WordFlag()) cells.push_back(&cell);
+        }
+        return cells;
+    }
+
+    int Width(const std::wstring& word) {
+        int width = 0;
+        for (wchar_t unit : word) width += reader.CharWidth(static_cast<TCHAR>(unit), 0);
+        return width;
+    }
+
+    // A word of about the given width made of one repeated letter.
+    std::wstring WordOfWidth(int width, wchar_t letter = L'm') {
+        return std::wstring(static_cast<size_t>(width / reader.CharWidth(static_cast<TCHAR>(letter), 0)), letter);
+    }
+
+    ReaderWindow& reader = StartedReader();
+    LineTable lines;
+};
+
+const wchar_t* const kParagraph =
+    L"It was a cold grey morning when the ferry left the harbour, and the gulls followed it out past the "
+    L"breakwater, crying over the wake as if they had been promised something that the sea had never once "
+    L"delivered to them in all the years that they had waited along the wall for the boats to come home.\r\n";
+}  // namespace
+
+TEST_F(TextLayoutTest, EveryCharacterHasTheCellAtItsLineStartPlusItsPosition) {
+    LayOut(std::wstring(L"Title line\r\n") + kParagraph + L"\r\n" + kParagraph);
+    for (unsigned line = 0; line < 4; ++line) {
+        const LineText& text = lines.At(line).Text();
+        for (unsigned c = 0; c < text.count; ++c) {
+            const wchar_t unit = text.At(c);
+            // Spaces and the closing CR become gap cells; everything else is itself.
+            const TCHAR expected = (unit == L' ' || c + 1 == text.count) ? TEXT(' ') : static_cast<TCHAR>(unit);
+            ASSERT_EQ(CellOf(line, c).Unit(), expected) << "line " << line << " character " << c;
+        }
+    }
+    EXPECT_EQ(reader.LineStartCell(1), lines.At(0).Text().count);
+}
+
+TEST_F(TextLayoutTest, RowsAreJustifiedBetweenMarginAndLimitAndTheLastRowIsLeftAligned) {
+    LayOut(std::wstring(L"Title\r\n") + kParagraph);
+    const std::vector<int> tops = RowTops(1);
+    ASSERT_GE(tops.size(), 3u);
+    for (size_t r = 0; r < tops.size(); ++r) {
+        SCOPED_TRACE(r);
+        std::vector<CharCell*> cells = WordCellsOnRow(1, tops[r]);
+        ASSERT_FALSE(cells.empty());
+        const int expectedStart = r == 0 ? reader.LeftMargin() + 8 * reader.WordGap() : reader.LeftMargin();
+        EXPECT_EQ(cells.front()->Left(), expectedStart);
+        if (r + 1 < tops.size()) {
+            EXPECT_EQ(cells.back()->Right(), reader.RowLimit());
+        } else {
+            EXPECT_LT(cells.back()->Right(), reader.RowLimit());
+        }
+    }
+    // On the last row every gap is the plain word gap.
+    const unsigned length = lines.At(1).Text().count;
+    for (unsigned c = 0; c < length; ++c) {
+        CharCell& cell = CellOf(1, c);
+        if (cell.Top() == tops.back() && !cell.WordFlag()) {
+            EXPECT_EQ(cell.Box().Width(), reader.WordGap());
+        }
+    }
+}
+
+TEST_F(TextLayoutTest, RowsAndLinesStandOneAndAHalfLineHeightsApart) {
+    LayOut(std::wstring(L"Title\r\n") + kParagraph + L"Short line.\r\n");
+    const int step = reader.LineHeightPixels() + reader.LineHeightPixels() / 2;
+    EXPECT_EQ(CellOf(0, 0).Top(), 2 * reader.LineHeightPixels());
+    EXPECT_EQ(CellOf(1, 0).Top(), CellOf(0, 0).Top() + step);
+    const std::vector<int> tops = RowTops(1);
+    for (size_t r = 1; r < tops.size(); ++r) EXPECT_EQ(tops[r] - tops[r - 1], step);
+    EXPECT_EQ(CellOf(2, 0).Top(), tops.back() + step);
+    EXPECT_EQ(CellOf(0, 0).Box().Height(), reader.LineHeightPixels());
+}
+
+// The cells come from a width cache; they must be what GDI says per unit.
+TEST_F(TextLayoutTest, CellWidthsAreTheFontsAdvanceWidths) {
+    LayOut(std::wstring(L"Title\r\n") + kParagraph);
+    HDC dc = reader.DeviceContext();
+    reader.SelectFont(0);
+    const LineText& text = lines.At(1).Text();
+    for (unsigned c = 0; c < text.count; ++c) {
+        CharCell& cell = CellOf(1, c);
+        if (!cell.WordFlag()) continue;
+        const TCHAR unit = cell.Unit();
+        SIZE extent = {};
+        ASSERT_TRUE(GetTextExtentPoint32(dc, &unit, 1, &extent));
+        ASSERT_EQ(cell.Box().Width(), extent.cx) << "character " << c;
+    }
+}
+
+TEST_F(TextLayoutTest, AWordEndingExactlyOnTheLimitStaysOnTheRow) {
+    // First row: indent, word A, gap, word B; B is built to end exactly on the limit.
+    const int start = reader.LeftMargin() + 8 * reader.WordGap();
+    const std::wstring first = WordOfWidth((reader.RowLimit() - start) / 2);
+    const int room = reader.RowLimit() - start - Width(first) - reader.WordGap();
+    // Fill the room exactly with letters of several widths (a coin-change search).
+    const wchar_t fillers[] = {L'm', L'w', L'n', L'a', L'e', L'i', L'l', L't', L'r', L'f', L'j', L'o', L'k'};
+    std::vector<int> via(static_cast<size_t>(room + 1), -1);
+    via[0] = 0;
+    for (int r = 1; r <= room; ++r) {
+        for (int f = 0; f < static_cast<int>(sizeof(fillers) / sizeof(fillers[0])); ++f) {
+            const int w = reader.CharWidth(static_cast<TCHAR>(fillers[f]), 0);
+            if (w > 0 && w <= r && via[static_cast<size_t>(r - w)] >= 0) {
+                via[static_cast<size_t>(r)] = f;
+                break;
+            }
+        }
+    }
+    const bool exact = room > 0 && via[static_cast<size_t>(room)] >= 0;
+    std::wstring second;
+    for (int r = room; exact && r > 0;) {
+        const wchar_t letter = fillers[via[static_cast<size_t>(r)]];
+        second += letter;
+        r -= reader.CharWidth(static_cast<TCHAR>(letter), 0);
+    }
+    ASSERT_TRUE(exact) << "no combination of letters fills the row exactly";
+    LayOut(L"T\r\n" + first + L" " + second + L" tail words follow here\r\n");
+    const std::vector<int> tops = RowTops(1);
+    ASSERT_EQ(tops.size(), 2u);
+    std::vector<CharCell*> row = WordCellsOnRow(1, tops[0]);
+    EXPECT_EQ(row.back()->Right(), reader.RowLimit());
+    EXPECT_EQ(CellOf(1, static_cast<unsigned>(first.size() + 1 + second.size() + 1)).Top(), tops[1]);
+}
+
+TEST_F(TextLayoutTest, ALoneWordOnARowThatIsNotTheLastGetsTheLeftoverAsItsGap) {
+    const int rowWidth = reader.RowLimit() - reader.LeftMargin();
+    const std::wstring wide = WordOfWidth(rowWidth * 6 / 10);
+    LayOut(L"T\r\n" + wide + L" " + wide + L" " + wide + L"\r\n");
+    const std::vector<int> tops = RowTops(1);
+    ASSERT_EQ(tops.size(), 3u);
+    CharCell& gapAfterFirst = CellOf(1, static_cast<unsigned>(wide.size()));
+    EXPECT_FALSE(gapAfterFirst.WordFlag());
+    EXPECT_EQ(gapAfterFirst.Right(), reader.RowLimit());
+}
+
+TEST_F(TextLayoutTest, AWordWiderThanARowStandsAloneAndTheLineGoesOn) {
+    const std::wstring huge = WordOfWidth(3 * (reader.RowLimit() - reader.LeftMargin()) / 2);
+    LayOut(L"T\r\nbefore " + huge + L" after\r\n");
+    const std::vector<int> tops = RowTops(1);
+    ASSERT_EQ(tops.size(), 3u);
+    CharCell& hugeStart = CellOf(1, 7);
+    EXPECT_EQ(hugeStart.Top(), tops[1]);
+    EXPECT_EQ(hugeStart.Left(), reader.LeftMargin());
+    EXPECT_GT(CellOf(1, static_cast<unsigned>(7 + huge.size() - 1)).Right(), reader.RowLimit());
+    EXPECT_EQ(CellOf(1, static_cast<unsigned>(7 + huge.size() + 1)).Top(), tops[2]);
+}
+
+// The empty line after a final line end has no word spans at all: its row
+// loop must still end, and it still takes one row.
+TEST_F(TextLayoutTest, ALineWithoutWordsTakesOneRowAndLayoutEnds) {
+    LayOut(L"First\r\n\r\nThird\r\n");
+    ASSERT_EQ(lines.count, 4u);
+    EXPECT_EQ(lines.At(3).Words().count, 0u);
+    const int step = reader.LineHeightPixels() + reader.LineHeightPixels() / 2;
+    EXPECT_EQ(CellOf(1, 0).Top(), CellOf(0, 0).Top() + step);
+    EXPECT_EQ(CellOf(2, 0).Top(), CellOf(1, 0).Top() + step);
+    EXPECT_EQ(reader.LineStartCell(3), reader.GetTextLayer().CellCount());
+}
+
+TEST_F(TextLayoutTest, LayoutLeavesTheTopOfTheBookVisible) {
+    LayOut(std::wstring(L"Title\r\n") + kParagraph);
+    EXPECT_EQ(reader.ScrollOffset(), 0);
+    EXPECT_EQ(reader.GetTextLayer().FirstVisible(), 0u);
+}
