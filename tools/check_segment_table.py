@@ -13,48 +13,17 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import edition_layout as layout  # noqa: E402
 import segment_facts as F  # noqa: E402
+import segment_table as ST  # noqa: E402
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DEFAULT_TSV = os.path.join(ROOT, "edition", "segments", "segment_table.tsv")
-HEADER = ["index", "line", "first", "last", "track", "start", "end"]
+HEADER = ST.HEADER
 TIME = re.compile(r"^0*(\d+):([0-5]\d)\.(\d\d0)$")
-TRACK = re.compile(r"^mrg9_(\d\d)\.WAV$")
-
-
-class Row:
-    def __init__(self, fields):
-        self.raw = fields
-        self.index, self.line, self.first, self.last = (int(v) for v in fields[:4])
-        self.name = fields[4]
-        match = TRACK.match(self.name)
-        self.track = int(match.group(1)) if match else -1
-        self.start, self.end = F.ms(fields[5]), F.ms(fields[6])
-
-    @property
-    def chars(self):
-        return self.last - self.first + 1
-
-    @property
-    def duration(self):
-        return self.end - self.start
-
-
-def load(path):
-    with open(path, encoding="ascii") as source:
-        lines = source.read().split("\n")
-    if lines and lines[-1] == "":
-        lines.pop()
-    header = lines[0].split("\t")
-    return header, [Row(line.split("\t")) for line in lines[1:]]
 
 
 # --- views of the table ---------------------------------------------------------
 class Table:
     def __init__(self, rows):
         self.rows = rows
-        self.by_line = {}
-        for row in rows:
-            self.by_line.setdefault(row.line, []).append(row)
+        self.by_line = ST.rows_by_line(rows)
 
     def pairs(self, lo=0, hi=F.ENTRY_COUNT - 1):
         """Consecutive pairs with both entries in lo..hi."""
@@ -571,8 +540,8 @@ RULES = [
 
 
 def main():
-    path = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_TSV
-    header, rows = load(path)
+    path = sys.argv[1] if len(sys.argv) > 1 else ST.DEFAULT_TSV
+    header, rows = ST.load(path)
     table = Table(rows)
     failed = 0
     for name, rule in RULES:

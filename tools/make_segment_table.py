@@ -384,6 +384,9 @@ def designated_lengths(rng, lines, steps):
     dash = {e for pair, s in steps.items() if s in (0, 1) for e in pair}
     fixed_chars = {e for e, f in F.PINNED.items() if "first" in f or "last" in f}
     lengths = {F.PART3_CHARS[0][0]: F.PART3_CHARS[0][1]}
+    # entries heard very briefly are short words
+    lengths[F.PART3_DURATIONS[0][0]] = 5
+    lengths[4671] = 12
 
     def pick(region, exclude):
         pool = [e for line, entries in lines.items() for e in entries

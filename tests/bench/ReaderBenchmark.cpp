@@ -1,0 +1,137 @@
+// Measures the reader where its users feel it: from process start to the end
+// of the first paint of the laid-out book, the layout alone, one full paint,
+// one scroll step, and the peak memory. Prints one line per figure.
+#include <windows.h>
+
+#include <psapi.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "document/BookDocument.h"
+#include "document/BookLoader.h"
+#include "window/Application.h"
+#include "window/ReaderWindow.h"
+
+namespace {
+double Now() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// Milliseconds since the process was created, from the system's own record.
+double SinceProcessStart() {
+    FILETIME created, exited, kernel, user, now;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER a, b;
+    a.LowPart = created.dwLowDateTime;
+    a.HighPart = created.dwHighDateTime;
+    b.LowPart = now.dwLowDateTime;
+    b.HighPart = now.dwHighDateTime;
+    return static_cast<double>(b.QuadPart - a.QuadPart) / 10000.0;
+}
+
+struct Summary {
+    double median;
+    double worst;
+};
+
+Summary Summarise(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return {samples[samples.size() / 2], samples.back()};
+}
+
+void Report(FILE* out, const char* what, double ms) { fprintf(out, "%-52s %9.3f ms\n", what, ms); }
+void ReportMegabytes(FILE* out, const char* what, SIZE_T bytes) {
+    fprintf(out, "%-52s %9.1f MB\n", what, static_cast<double>(bytes) / 1048576.0);
+}
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    FILE* out = fopen("benchmark.txt", "w");
+    if (!out) return 1;
+    const double sinceStartAtMain = SinceProcessStart();
+    const double mainStart = Now();
+
+    Application* application = Application::Instance();
+    if (!application || !application->Window()) return 1;
+    ReaderWindow& reader = *application->Window();
+    // The steps of Application::Start, timed one by one.
+    const double frameStart = Now();
+    reader.CreateFrame(instance);
+    const double frameEnd = Now();
+    reader.Start();
+    const double startEnd = Now();
+    reader.Invalidate();
+    UpdateWindow(reader.Hwnd());  // the first paint of the laid-out book
+    const double firstPaint = Now();
+    Report(out, "  window frame and menu bar", frameEnd - frameStart);
+    Report(out, "  loading, layout and restoring the position", startEnd - frameEnd);
+    Report(out, "  first paint", firstPaint - startEnd);
+    const double loadStart = Now();
+    BookLoader::Instance().LoadAll();
+    Report(out, "  loading the book again", Now() - loadStart);
+    Report(out, "process start to end of first paint", sinceStartAtMain + (firstPaint - mainStart));
+    Report(out, "WinMain to end of first paint", firstPaint - mainStart);
+
+    LineTable& lines = BookDocument::Instance().Lines();
+    std::vector<double> layouts;
+    for (int i = 0; i < 5; ++i) {
+        const double t = Now();
+        reader.LayoutText(lines);
+        layouts.push_back(Now() - t);
+    }
+    Report(out, "layout of the whole book (median of 5)", Summarise(layouts).median);
+    reader.GetTextLayer().UpdateMaxScroll();
+
+    const int height = reader.MaxScroll();
+    std::vector<double> paints;
+    std::vector<double> scrolls;
+    Rect update;
+    for (int i = 0; i < 300; ++i) {
+        const int target = static_cast<int>((static_cast<long long>(height) * i) / 300);
+        const int offset = reader.ScrollOffset();
+        const double s = Now();
+        if (target > offset) {
+            reader.ScrollDown(target - offset, 1);
+        } else {
+            reader.ScrollUp(offset - target, 1);
+        }
+        scrolls.push_back(Now() - s);
+        const double p = Now();
+        reader.Paint(update);
+        GdiFlush();
+        paints.push_back(Now() - p);
+    }
+    const Summary paint = Summarise(paints);
+    Report(out, "full paint, median of 300 offsets", paint.median);
+    Report(out, "full paint, worst of 300 offsets", paint.worst);
+    std::vector<double> steps;
+    reader.ScrollUp(reader.ScrollOffset(), 1);
+    for (int i = 0; i < 300; ++i) {
+        const double s = Now();
+        reader.ScrollDown(20, 1);
+        steps.push_back(Now() - s);
+    }
+    Report(out, "line scroll step (median of 300)", Summarise(steps).median);
+    Report(out, "scroll to an offset spread over the book (median)", Summarise(scrolls).median);
+    Report(out, "scroll up over the book (worst)", Summarise(scrolls).worst);
+
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof(memory);
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory))) {
+        ReportMegabytes(out, "peak working set", memory.PeakWorkingSetSize);
+        ReportMegabytes(out, "peak private bytes", memory.PeakPagefileUsage);
+    }
+    fclose(out);
+    DestroyWindow(reader.Hwnd());
+    return 0;
+}

@@ -1,0 +1,87 @@
+#include "ChildProcess.h"
+
+#include "Report.h"
+
+#include <cwctype>
+
+namespace e2e {
+namespace {
+
+bool SameName(const std::wstring& entry, const std::wstring& name) {
+    if (entry.size() <= name.size() || entry[name.size()] != L'=') return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (std::towupper(entry[i]) != std::towupper(name[i])) return false;
+    return true;
+}
+
+// This process's environment with `overrides` replacing or adding entries.
+std::wstring EnvironmentBlock(const EnvironmentOverrides& overrides) {
+    std::vector<std::wstring> entries;
+    if (wchar_t* strings = GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = strings; *entry; entry += wcslen(entry) + 1) entries.emplace_back(entry);
+        (void)FreeEnvironmentStringsW(strings);  // failure leaks the copy, nothing more
+    }
+    for (const auto& [name, value] : overrides) {
+        for (auto it = entries.begin(); it != entries.end();)
+            it = SameName(*it, name) ? entries.erase(it) : it + 1;
+        entries.push_back(name + L'=' + value);
+    }
+    std::wstring block;
+    for (const std::wstring& entry : entries) {
+        block += entry;
+        block.push_back(L'\0');
+    }
+    block.push_back(L'\0');
+    return block;
+}
+
+}  // namespace
+
+ChildProcess::~ChildProcess() {
+    Terminate();
+    if (process_) (void)CloseHandle(process_);
+}
+
+bool ChildProcess::Start(const std::wstring& exe, const std::wstring& arguments, const std::wstring& folder,
+                         const EnvironmentOverrides& overrides) {
+    if (process_) return Fail("ChildProcess::Start called twice");
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
+    std::wstring environment = EnvironmentBlock(overrides);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                        environment.data(), folder.empty() ? nullptr : folder.c_str(), &startup, &info))
+        return FailWithLastError("CreateProcessW " + Narrow(commandLine) + " in " + Narrow(folder));
+    (void)CloseHandle(info.hThread);  // only the process handle is needed
+    process_ = info.hProcess;
+    id_ = info.dwProcessId;
+    return true;
+}
+
+bool ChildProcess::Running() const {
+    return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
+
+std::optional<DWORD> ChildProcess::WaitForExit(DWORD timeoutMs) {
+    if (!process_) return std::nullopt;
+    if (WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process_, &code)) {
+        FailWithLastError("GetExitCodeProcess");
+        return std::nullopt;
+    }
+    return code;
+}
+
+void ChildProcess::Terminate() {
+    if (!Running()) return;
+    if (!TerminateProcess(process_, 0xDEAD)) {
+        FailWithLastError("TerminateProcess");
+        return;
+    }
+    if (WaitForSingleObject(process_, 10000) != WAIT_OBJECT_0) Fail("a terminated process did not end");
+}
+
+}  // namespace e2e
