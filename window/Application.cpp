@@ -250,7 +250,7 @@ int Application::OnVerticalScroll(HWND, int scrollCode, int thumbPosition) {
         readerWindow->ThumbPosition(thumbPosition);
         break;
     case SB_THUMBTRACK:
-        readerWindow->ReaderWindowBase::ThumbTrack(thumbPosition);
+        readerWindow->ThumbTrack(thumbPosition);
         break;
     default:
         break;

@@ -90,6 +90,8 @@ void ReaderWindow::Start() {
     textLayer.SetCellCount(totalCharacters);
     LayoutText(lines);
     UpdateScrollRange();
+    BuildPhraseRegions(lines);
+    BuildSegmentRegions(document.Segments());
     SetTitleFromFirstLine(lines);
     textLayer.UpdateMaxScroll();
     const int saved = static_cast<int>(GetPrivateProfileInt(SettingsSection(), ScrollKeyName(), 0, SettingsFile()));

@@ -5,6 +5,7 @@
 #include "view/InertLayers.h"
 #include "view/OutlineLayer.h"
 #include "view/PictureLayer.h"
+#include "view/SegmentRegion.h"
 #include "view/TextLayer.h"
 #include "window/ReaderWindowBase.h"
 #include "window/WindowObjects.h"
@@ -43,6 +44,10 @@ public:
     int CopyDisplayText(const BoundedArray<wchar_t>& text, TCHAR*& out);
     void SetTitleFromFirstLine(LineTable& lines);
     unsigned CountPhrases(LineTable& lines);
+    void BuildPhraseRegions(LineTable& lines);
+    void BuildSegmentRegions(SegmentTable& table);
+    const SegmentRegionArray& PhraseRegions() const { return phraseRegions; }
+    const SegmentRegionArray& SegmentRegions() const { return segmentRegions; }
     bool FollowScroll() const { return followScroll; }
 
     // Layout of the whole book into the text layer's cells.
@@ -80,6 +85,8 @@ private:
     int leftMargin = 0;
     int wordGap = 0;
     int lineHeight = 0;
+    SegmentRegionArray phraseRegions;
+    SegmentRegionArray segmentRegions;
     LineStartArray lineStarts;
     TCHAR* balloonText = nullptr;
     TCHAR* titleText = nullptr;

@@ -1,0 +1,33 @@
+// The hit regions of the page, built once after the layout: one per phrase of
+// the first translation, numbered across all lines, and one per segment.
+#include "document/BookDocument.h"
+#include "window/ReaderWindow.h"
+
+void ReaderWindow::BuildPhraseRegions(LineTable& lines) {
+    phraseRegions.Resize(CountPhrases(lines));
+    unsigned k = 0;
+    for (unsigned j = 0; j < lines.count; ++j) {
+        PhraseList& phrases = lines.At(j).Translation(0);
+        for (unsigned o = 0; o < phrases.count; ++o) phraseRegions.BuildRegion(*this, phrases.At(o), j, o, k++);
+    }
+}
+
+// Region j belongs to segment j, whether or not its line was loaded.
+void ReaderWindow::BuildSegmentRegions(SegmentTable& table) {
+    segmentRegions.Resize(table.count);
+    unsigned previousLine = 0xFFFFFFFFu;
+    unsigned ordinal = 0;
+    for (unsigned j = 0; j < table.count; ++j) {
+        const Segment& segment = table.At(j);
+        const unsigned line = static_cast<unsigned>(segment.Line());
+        if (line == previousLine) {
+            ++ordinal;
+        } else {
+            previousLine = line;
+            ordinal = 0;
+        }
+        TextRange range;
+        range.Set(segment.First(), segment.Last());
+        segmentRegions.BuildRegion(*this, range, line, ordinal, j);
+    }
+}
