@@ -46,8 +46,9 @@ public:
     bool ParseTranslation(LineTable& lines, unsigned translation, const wchar_t* units, unsigned count);
     bool SizePhraseLists(LineTable& lines, unsigned translation, const wchar_t* units, unsigned count);
     bool ReadPhrases(LineTable& lines, unsigned translation, const wchar_t* units, unsigned count);
-    // Counts the records of `line` from pos on that are kept (see
-    // PhraseFitsLine); pos moves past all of the line's records, kept or not.
+    // Counts the records of `line` from pos on whose range lies inside the
+    // line (the others are dropped in both passes); pos moves past all of
+    // the line's records, kept or not.
     unsigned CountLineRecords(const wchar_t* units, unsigned count, unsigned line, unsigned lineLength,
                               unsigned& pos);
     // Reads the three numbers of a header without ever passing over its LF:
@@ -66,11 +67,6 @@ private:
     wchar_t* textBuffer = nullptr;
     unsigned unitCount = 0;
 };
-
-// A phrase is kept only when its range lies inside its line: a click, an
-// outline, a balloon or a highlight built from it can then never reach the
-// cells of another line.
-bool PhraseFitsLine(unsigned first, unsigned last, unsigned lineLength);
 
 // Reads one unsigned decimal number (digits '0' to '9', wrapping at 32 bits);
 // returns the position after the digits.

@@ -18,6 +18,13 @@ struct Record {
     unsigned next = 0;       // just after the text line's LF, or the end of the text
 };
 
+// A phrase is kept only when its range lies inside its line: a click, an
+// outline, a balloon or a highlight built from it can then never reach the
+// cells of another line. Both passes ask here, so their counts agree.
+bool PhraseFitsLine(unsigned first, unsigned last, unsigned lineLength) {
+    return first <= last && last < lineLength && last <= static_cast<unsigned>(INT_MAX);
+}
+
 // Reads the record at pos. Both passes walk the file through here, so they
 // agree on where every record starts and ends.
 Record ReadRecord(BookLoader& loader, const wchar_t* units, unsigned count, unsigned pos) {
@@ -45,10 +52,6 @@ void StorePhrase(Phrase& phrase, const wchar_t* units, unsigned count, const Rec
     phrase.Set(static_cast<int>(record.first), static_cast<int>(record.last));
 }
 }  // namespace
-
-bool PhraseFitsLine(unsigned first, unsigned last, unsigned lineLength) {
-    return first <= last && last < lineLength && last <= static_cast<unsigned>(INT_MAX);
-}
 
 bool BookLoader::LoadTranslations(LineTable& lines) {
     TCHAR name[kTranslationNameSize];

@@ -46,7 +46,7 @@ public:
     // Inclusive on all four edges: the hit tests of segments and phrases
     // count a click on a box's border as inside.
     bool Contains(const Point& p) const {
-        return origin.x <= p.x && p.x < Right() && origin.y <= p.y && p.y <= Bottom();
+        return origin.x <= p.x && p.x <= Right() && origin.y <= p.y && p.y <= Bottom();
     }
 
     static void ToWinRect(const Rect& rect, RECT& out);

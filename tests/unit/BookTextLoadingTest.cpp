@@ -58,6 +58,8 @@ std::vector<BookCase> BookCases() {
     };
 }
 
+void PrintTo(const BookCase& c, std::ostream* os) { *os << c.name; }
+
 class BookTextCase : public ::testing::TestWithParam<BookCase> {};
 
 TEST_P(BookTextCase, GivesTheseLinesAndSpans) {
@@ -205,6 +207,8 @@ struct ChangeCase {
     std::wstring units;
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
 void ReplaceBookBetweenPasses(void* context) {
     const ChangeCase& change = *static_cast<const ChangeCase*>(context);
     if (change.removeBetween) {
@@ -305,22 +309,34 @@ TEST(BookText, LineArrayThatCannotBeAllocatedFailsTheLoad) {
     EXPECT_EQ(0u, lines.count);
 }
 
-TEST(BookText, LineWhoseTextCannotBeStoredStaysEmptyWithoutSpans) {
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(L"ab cd\r\nef gh\r\n")));
+TEST(BookText, LineWhoseTextOrSpansCannotBeStoredStaysWithoutSpans) {
+    struct FailureCase {
+        const char* what;
+        unsigned skip;  // allocations had before the failing one
+        std::wstring firstLine;
+    };
+    // The text buffer and the line array come first, then each line's text and word array.
+    const FailureCase cases[] = {{"text of line 0", 2, L""}, {"word array of line 0", 3, L"ab cd\r"}};
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(L"ab cd\r\nef gh\r\n")));
 
-    BookLoader loader;
-    LineTable lines;
-    {
-        FailingAllocations failing(1, 2);  // text buffer and line array are had; line 0's text not
-        ASSERT_TRUE(loader.LoadBookText(lines));
+        BookLoader loader;
+        LineTable lines;
+        {
+            FailingAllocations failing(1, c.skip);
+            ASSERT_TRUE(loader.LoadBookText(lines));
+        }
+        ASSERT_EQ(3u, lines.count);
+        EXPECT_EQ(c.firstLine, UnitsOf(lines.At(0).Text()));
+        EXPECT_EQ(0u, lines.At(0).Words().count);
+        // No span was written into the fallback, which every bad index reads.
+        EXPECT_EQ(0u, lines.At(0).Words().At(0).Length());
+        EXPECT_EQ(L"ef gh\r", UnitsOf(lines.At(1).Text()));
+        EXPECT_EQ((std::vector<Span>{{0, 2}, {3, 2}}), SpansOf(lines.At(1)));
     }
-    ASSERT_EQ(3u, lines.count);
-    EXPECT_EQ(0u, lines.At(0).Text().count);
-    EXPECT_EQ(0u, lines.At(0).Words().count);
-    EXPECT_EQ(L"ef gh\r", UnitsOf(lines.At(1).Text()));
-    EXPECT_EQ((std::vector<Span>{{0, 2}, {3, 2}}), SpansOf(lines.At(1)));
 }
 
 }  // namespace

@@ -67,6 +67,9 @@ void MakeLines(LineTable& lines, const std::wstring& text) {
 // is laid out from a table of its own.
 ReaderWindow& ReaderAtTopOfBook() {
     ReaderWindow& reader = StartedReader();
+    if (!IsZoomed(reader.Hwnd())) ShowWindow(reader.Hwnd(), SW_SHOWMAXIMIZED);
+    PumpMessages();
+    reader.UpdateClientRect();
     static LineTable lines;
     if (lines.count == 0) MakeLines(lines, FixtureBookText());
     reader.GetTextLayer().SetCellCount(static_cast<unsigned>(FixtureBookText().size()) - (lines.count - 1));

@@ -99,6 +99,8 @@ std::vector<RecordCase> RecordCases() {
         // from the text line, so the records after them stay in step.
         {"HeaderWithOneNumber", L"1\r\nshort\r\n1 2 4\r\nnext\r\n2 0 1\r\ntwo\r\n",
          {{1, L"short", 0, 0}, {1, L"next", 2, 4}, {2, L"two", 0, 1}}},
+        {"HeaderOfOneNumberEndedByBareLf", L"1\nshort\r\n1 2 4\r\nnext\r\n",
+         {{1, L"short", 0, 0}, {1, L"next", 2, 4}}},
         {"HeaderWithTwoNumbers", L"1 5\r\ndropped\r\n1 0\r\nzero\r\n1 3 4\r\nnext\r\n",
          {{1, L"zero", 0, 0}, {1, L"next", 3, 4}}},
         {"HeaderWithoutNumbers", L"\r\nempty header\r\n1 0 1\r\nx\r\n", {{0, L"empty header", 0, 0}, {1, L"x", 0, 1}}},
@@ -124,6 +126,8 @@ std::vector<RecordCase> RecordCases() {
         {"DroppedRecordsOnEveryLine", L"0 9 1\r\na\r\n1 0 99\r\nb\r\n2 0 1\r\nc\r\n", {{2, L"c", 0, 1}}},
     };
 }
+
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 
 class TranslationRecords : public TranslationFiles, public ::testing::WithParamInterface<RecordCase> {};
 
