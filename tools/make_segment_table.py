@@ -16,7 +16,6 @@ of every segment, and the times of every segment.
 import argparse
 import os
 import random
-import statistics
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -184,16 +183,12 @@ def max_segments(line):
     return {REST: 30, GROUP2: 24, PART3: 20}[region]
 
 
-def choose_single_lines(rng, lines_with_segments, counts_pinned, contains, starts, ends):
+def choose_single_lines(rng, lines_with_segments, counts_pinned, contains):
     """Exactly 84 single-segment lines in part three and 177 elsewhere."""
     def eligible(line):
         if line in counts_pinned or len(contains.get(line, ())) > 1:
             return False
-        if line in range(F.SHARED_CHAR_LINES[0], F.SHARED_CHAR_LINES[1] + 1):
-            return False
-        # a line whose first entry and following line's first entry are both
-        # fixed has its count fixed: leave it to the count pass
-        return True
+        return not F.SHARED_CHAR_LINES[0] <= line <= F.SHARED_CHAR_LINES[1]
     single = {line for line, count in counts_pinned.items() if count == 1}
     p3 = [line for line in lines_with_segments if F.PART3_LINES[0] < line < F.PART3_LINES[1]]
     others = [line for line in lines_with_segments
@@ -211,7 +206,7 @@ def count_segments(rng, silent):
     counts_pinned = pinned_counts()
     starts, ends, contains = line_windows()
     for _ in range(200):
-        single = choose_single_lines(rng, lines_with, counts_pinned, contains, starts, ends)
+        single = choose_single_lines(rng, lines_with, counts_pinned, contains)
         counts = {}
         try:
             for track, (a, b, fl, ll, *_) in sorted(F.TRACKS.items()):
@@ -298,6 +293,7 @@ def entries_by_line(counts):
 def choose_steps(rng, lines):
     """Step from each entry's last character to the next entry's first, for
     every pair on one line; the counts per part are exact."""
+    line_of = {e: line for line, entries in lines.items() for e in entries}
     pairs = {REST: [], GROUP2: [], PART3: []}
     for line, entries in lines.items():
         for a, b in zip(entries, entries[1:]):
@@ -328,14 +324,14 @@ def choose_steps(rng, lines):
         free = [p for p in region_pairs if p not in fixed and not pinned_position(p)]
         rng.shuffle(free)
         # one shared character on the last line that may hold one
-        free.sort(key=lambda p: line_of(p[0], lines) != F.SHARED_CHAR_LINES[1])
+        free.sort(key=lambda p: line_of[p[0]] != F.SHARED_CHAR_LINES[1])
         order = [0, 1, 14, 5, 3, 4]
         for step in order:
             need = want.get(step, 0)
             for pair in list(free):
                 if need == 0:
                     break
-                if step == 0 and not shared_char_ok(pair, lines):
+                if step == 0 and not shared_char_ok(pair, line_of):
                     continue
                 if step in (0, 1) and (pair[0] in touched or pair[1] in touched):
                     continue
@@ -349,7 +345,7 @@ def choose_steps(rng, lines):
         for pair in region_pairs:
             steps.setdefault(pair, 2)
     # the shared characters must reach line 48
-    on48 = [p for p, s in steps.items() if s == 0 and line_of(p[0], lines) == 48]
+    on48 = [p for p, s in steps.items() if s == 0 and line_of[p[0]] == 48]
     if not on48:
         raise SystemExit("no shared character on line 48; try another seed")
     return steps
@@ -362,19 +358,8 @@ def pinned_position(pair):
             or "first" in F.PINNED.get(a, {}) or "last" in F.PINNED.get(b, {}))
 
 
-_line_cache = {}
-
-
-def line_of(entry, lines):
-    if not _line_cache:
-        for line, entries in lines.items():
-            for e in entries:
-                _line_cache[e] = line
-    return _line_cache[entry]
-
-
-def shared_char_ok(pair, lines):
-    line = line_of(pair[0], lines)
+def shared_char_ok(pair, line_of):
+    line = line_of[pair[0]]
     return (F.SHARED_CHAR_LINES[0] <= line <= F.SHARED_CHAR_LINES[1]
             and region_of(pair[0]) == REST and pair[0] <= 259)
 
@@ -437,10 +422,10 @@ def fill_span(rng, entries, total, bounds):
     return dict(zip(entries, lengths))
 
 
-def place_characters(rng, lines, steps, designated, silent):
+def place_characters(rng, lines, steps, designated):
     """first/last of every entry; line ends chosen so that the chapter
     headings land on their cells."""
-    ends = choose_line_ends(rng, lines, steps, designated, silent)
+    ends = choose_line_ends(rng, lines, steps, designated)
     chars = {}
     for line, entries in lines.items():
         chars.update(place_line(rng, line, entries, steps, designated, ends[line]))
@@ -477,7 +462,7 @@ def max_end(line):
     return F.MAX_LAST_CHAR - 8
 
 
-def choose_line_ends(rng, lines, steps, designated, silent):
+def choose_line_ends(rng, lines, steps, designated):
     """Line ends, so that every chapter span has exactly the length that puts
     its heading on its start cell."""
     ends = {}
@@ -623,20 +608,15 @@ def force_median(rng, pauses, pairs, value, share=0.3):
         pauses[pair] = value
 
 
-def clamp_bounds(entry):
-    region = region_of(entry)
-    hi = {REST: 1500, GROUP2: 830, PART3: 1100}[region]
-    return 25, hi
+def duration_bounds(entry):
+    """10 ms units; the known extremes lie outside, so they stay unique."""
+    return 25, {REST: 1500, GROUP2: 830, PART3: 1100}[region_of(entry)]
 
 
 def time_track(rng, entries, pauses, chars, designated_durations):
     """Start and end (10 ms) of every entry of one track, from the fixed
     times of the track's pinned entries and its first start and last end."""
-    first_entry = entries[0]
-    track = None
-    for t, (a, b, *_r) in F.TRACKS.items():
-        if a == first_entry:
-            track = t
+    track = next(t for t, run in F.TRACKS.items() if run[0] == entries[0])
     _a, _b, _fl, _ll, first_start, last_end = F.TRACKS[track]
     # points: start of i = 2k, end of i = 2k + 1
     fixed = {0: F.ms(first_start) // 10, 2 * len(entries) - 1: F.ms(last_end) // 10}
@@ -646,8 +626,6 @@ def time_track(rng, entries, pauses, chars, designated_durations):
             fixed[2 * k] = F.ms(f["start"]) // 10
         if "end" in f:
             fixed[2 * k + 1] = F.ms(f["end"]) // 10
-        if e in designated_durations and "start" not in f:
-            pass
     points = sorted(fixed)
     times = dict(fixed)
     for a, b in zip(points, points[1:]):
@@ -698,7 +676,7 @@ def spread(budget, entries, weights):
         share = sum(weights[e] for e in free)
         changed = False
         for e in list(free):
-            lo, hi = clamp_bounds(e)
+            lo, hi = duration_bounds(e)
             want = remaining * weights[e] / share
             if want < lo or want > hi:
                 values[e] = lo if want < lo else hi
@@ -752,7 +730,7 @@ def build(seed):
     lines = entries_by_line(counts)
     steps = choose_steps(rng, lines)
     designated = designated_lengths(rng, lines, steps)
-    chars = place_characters(rng, lines, steps, designated, silent)
+    chars = place_characters(rng, lines, steps, designated)
     times = make_times(rng, lines, chars, silent, owner)
     rows = []
     for line, entries in sorted(lines.items()):
