@@ -1,0 +1,302 @@
+// The page as a reader sees it, in both variants: the laid-out book with its
+// margins and justified rows, scrolling by every input with the position kept
+// in "quillor.ini", the chapter jumps, the cover pictures, and the book that
+// stands in for a missing "book.txt".
+#include "../harness/SettingsFile.h"
+#include "../support/TestSupport.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+// On the 1280-pixel desktop the text stands between x 80 and x 1120.
+const int kLeftMargin = 80;
+const int kRowLimit = 1120;
+
+bool Dark(const Rgb& c) { return c.r + c.g + c.b < 300; }
+
+// One row of text on the screen: the rows of pixels that hold dark pixels,
+// and the leftmost and rightmost dark pixel.
+struct Band {
+    int top;
+    int bottom;
+    int left;
+    int right;
+};
+
+std::vector<Band> TextBands(const Image& page) {
+    std::vector<Band> bands;
+    bool inBand = false;
+    for (int y = 0; y < page.Height(); ++y) {
+        int left = -1, right = -1;
+        for (int x = 0; x < page.Width(); ++x) {
+            if (!Dark(page.At(x, y))) continue;
+            if (left < 0) left = x;
+            right = x;
+        }
+        if (left < 0) {
+            inBand = false;
+            continue;
+        }
+        if (!inBand) bands.push_back(Band{y, y, left, right});
+        Band& band = bands.back();
+        band.bottom = y;
+        band.left = std::min(band.left, left);
+        band.right = std::max(band.right, right);
+        inBand = true;
+    }
+    return bands;
+}
+
+int PixelsOf(const Image& page, const Rgb& colour, RECT* bounds) {
+    RECT box = {page.Width(), page.Height(), -1, -1};
+    int count = 0;
+    for (int y = 0; y < page.Height(); ++y) {
+        for (int x = 0; x < page.Width(); ++x) {
+            if (page.At(x, y) != colour) continue;
+            ++count;
+            box.left = std::min<LONG>(box.left, x);
+            box.top = std::min<LONG>(box.top, y);
+            box.right = std::max<LONG>(box.right, x + 1);
+            box.bottom = std::max<LONG>(box.bottom, y + 1);
+        }
+    }
+    if (bounds) *bounds = box;
+    return count;
+}
+
+// Line 0 of the sample book, as the title shows it (with the CR it keeps).
+std::wstring FirstLine(const WorkFolder& folder) {
+    std::string bytes;
+    if (!folder.ReadFile(kBookFile, bytes) || bytes.size() < 2) return L"";
+    std::wstring line;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const wchar_t unit = static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                                  (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        if (unit == L'\n') break;
+        line += unit;
+    }
+    return line;
+}
+
+class Page : public ReaderTest {
+protected:
+    void StartWithBook(std::optional<int> savedOffset) {
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(folder.AddSampleText());
+        if (savedOffset) {
+            ASSERT_TRUE(settings::SaveScrollOffset(*savedOffset));
+        } else {
+            ASSERT_TRUE(settings::Remove());
+        }
+        ASSERT_TRUE(reader.StartReader(GetParam(), folder));
+    }
+
+    int Saved() { return settings::SavedScrollOffset().value_or(-99999); }
+};
+
+TEST_P(Page, ShowsTheBookInJustifiedRowsBetweenTheMargins) {
+    StartWithBook(std::nullopt);
+    EXPECT_EQ(reader.Title(), FirstLine(folder));
+    EXPECT_EQ(Saved(), 0) << "start-up writes the position it opened at";
+    const std::vector<Band> bands = TextBands(reader.Screenshot());
+    ASSERT_GE(bands.size(), 25u) << "a maximized page holds many rows";
+    int justified = 0, unindented = 0;
+    for (const Band& band : bands) {
+        EXPECT_GE(band.left, kLeftMargin - 1) << "row at y " << band.top;
+        EXPECT_LE(band.right, kRowLimit + 1) << "row at y " << band.top;
+        if (band.right >= kRowLimit - 10) ++justified;
+        if (band.left <= kLeftMargin + 6) ++unindented;
+    }
+    // Most rows of prose are full rows, and they end on the row limit.
+    EXPECT_GE(justified, static_cast<int>(bands.size()) / 2);
+    EXPECT_GE(unindented, 5) << "continuation rows start at the margin";
+    // The title is a line's first row: indented, two line heights down.
+    EXPECT_GT(bands.front().left, kLeftMargin + 30);
+    EXPECT_GT(bands.front().top, 30);
+    EXPECT_LT(bands.front().top, 70);
+}
+
+TEST_P(Page, EveryScrollInputMovesThePageAndStoresTheOffset) {
+    StartWithBook(3000);
+    ASSERT_EQ(Saved(), 3000);
+    struct Step {
+        const char* name;
+        std::function<bool()> input;
+        int change;
+    };
+    const std::vector<Step> steps = {
+        {"Page Down key", [&] { return reader.SendKey(VK_NEXT); }, 300},
+        {"Page Up key", [&] { return reader.SendKey(VK_PRIOR); }, -300},
+        {"Down key", [&] { return reader.SendKey(VK_DOWN); }, 20},
+        {"Up key", [&] { return reader.SendKey(VK_UP); }, -20},
+        {"typed double quote", [&] { return reader.TypeCharacter(L'"'); }, 300},
+        {"typed exclamation mark", [&] { return reader.TypeCharacter(L'!'); }, -300},
+        {"typed open parenthesis", [&] { return reader.TypeCharacter(L'('); }, 20},
+        {"typed ampersand", [&] { return reader.TypeCharacter(L'&'); }, -20},
+        {"wheel towards the reader", [&] { return reader.Wheel(-WHEEL_DELTA); }, 20},
+        {"wheel away by two notches in one message", [&] { return reader.Wheel(2 * WHEEL_DELTA); }, -20},
+        {"scroll bar line down", [&] { return reader.ScrollBar(SB_LINEDOWN); }, 20},
+        {"scroll bar line up", [&] { return reader.ScrollBar(SB_LINEUP); }, -20},
+        {"scroll bar page down", [&] { return reader.ScrollBar(SB_PAGEDOWN); }, 300},
+        {"scroll bar page up", [&] { return reader.ScrollBar(SB_PAGEUP); }, -300},
+        {"a letter key", [&] { return reader.SendKey('A'); }, 0},
+    };
+    int expected = 3000;
+    for (const Step& step : steps) {
+        ASSERT_TRUE(step.input()) << step.name;
+        expected += step.change;
+        EXPECT_EQ(Saved(), expected) << step.name;
+    }
+}
+
+TEST_P(Page, DraggingTheScrollBoxScrollsAndReleasingItKeepsThePlace) {
+    StartWithBook(6000);
+    const auto bar = reader.VerticalScrollBar();
+    ASSERT_TRUE(bar.has_value());
+    const int position = bar->position;
+    ASSERT_GT(position, 0);
+    ASSERT_TRUE(reader.ScrollBar(SB_THUMBTRACK, static_cast<WORD>(position + 4)));
+    const int dragged = Saved();
+    EXPECT_GT(dragged, 6000);
+    EXPECT_EQ((dragged - 6000) % 4, 0) << "whole scroll-bar units";
+    ASSERT_TRUE(reader.ScrollBar(SB_THUMBTRACK, static_cast<WORD>(position)));
+    EXPECT_EQ(Saved(), 6000);
+    ASSERT_TRUE(reader.ScrollBar(SB_THUMBPOSITION, static_cast<WORD>(position)));
+    EXPECT_EQ(Saved(), 6000);
+}
+
+TEST_P(Page, StopsAtTheTopAndAtTheLastRow) {
+    StartWithBook(0);
+    ASSERT_TRUE(reader.SendKey(VK_PRIOR));
+    EXPECT_EQ(Saved(), 0);
+    ASSERT_TRUE(reader.SendKey(VK_UP));
+    EXPECT_EQ(Saved(), 0);
+    ASSERT_TRUE(reader.Command(2000));
+    ASSERT_TRUE(reader.WaitForExit(2000).has_value());
+
+    ReaderSession again;
+    ASSERT_TRUE(settings::SaveScrollOffset(99999999));
+    ASSERT_TRUE(again.StartReader(GetParam(), folder));
+    const int bottom = Saved();
+    EXPECT_GT(bottom, 100000) << "the book is long";
+    EXPECT_LT(bottom, 99999999);
+    ASSERT_TRUE(again.SendKey(VK_NEXT));
+    EXPECT_EQ(Saved(), bottom);
+    ASSERT_TRUE(again.SendKey(VK_PRIOR));
+    EXPECT_EQ(Saved(), bottom - 300);
+    ASSERT_TRUE(again.SendKey(VK_NEXT));
+    EXPECT_EQ(Saved(), bottom);
+    // At the last row only that row is left on the page.
+    EXPECT_EQ(TextBands(again.Screenshot()).size(), 1u);
+}
+
+TEST_P(Page, ARestartOpensTheSamePageAtTheSavedOffset) {
+    StartWithBook(0);
+    ASSERT_TRUE(reader.SendKey(VK_NEXT, 40));
+    ASSERT_TRUE(reader.SendKey(VK_DOWN, 3));
+    const int offset = Saved();
+    ASSERT_EQ(offset, 40 * 300 + 3 * 20);
+    const Image before = reader.Screenshot();
+    ASSERT_TRUE(reader.Command(2000));
+    ASSERT_TRUE(reader.WaitForExit(2000).has_value());
+
+    ReaderSession again;
+    ASSERT_TRUE(again.StartReader(GetParam(), folder));
+    EXPECT_EQ(Saved(), offset);
+    const Image after = again.Screenshot();
+    EXPECT_TRUE(after == before) << "the page differs after a restart";
+    EXPECT_GE(TextBands(after).size(), 25u);
+}
+
+// After each jump the chapter's heading row stands at the top edge.
+TEST_P(Page, EveryChapterJumpPutsItsHeadingAtTheTop) {
+    StartWithBook(0);
+    int previous = -1;
+    for (WORD chapter = 0; chapter < 10; ++chapter) {
+        SCOPED_TRACE(testing::Message() << "Chapter " << chapter + 1);
+        ASSERT_TRUE(reader.Command(static_cast<WORD>(7000 + chapter)));
+        const int offset = Saved();
+        EXPECT_GT(offset, previous);
+        previous = offset;
+        const std::vector<Band> bands = TextBands(reader.Screenshot());
+        ASSERT_FALSE(bands.empty());
+        EXPECT_LT(bands.front().top, 8) << "the heading's row is the first row";
+        EXPECT_GT(bands.front().left, kLeftMargin + 30) << "a heading is a line's first row, indented";
+        EXPECT_LT(bands.front().right, kLeftMargin + 600) << "a heading is short";
+    }
+    // Chapter 1 starts two line heights below the document's top, not at 0.
+    ASSERT_TRUE(reader.Command(7000));
+    EXPECT_GT(Saved(), 30);
+    EXPECT_LT(Saved(), 70);
+}
+
+// The sample pictures each hold a 400 by 300 block of one colour at (100, 150).
+TEST_P(Page, TheCoverPicturesStandAfterTheirLines) {
+    StartWithBook(0);
+    struct Cover {
+        WORD chapterBelow;
+        Rgb colour;
+    } covers[] = {{7005, Rgb{200, 74, 38}}, {7009, Rgb{46, 79, 181}}};
+    for (const Cover& cover : covers) {
+        SCOPED_TRACE(Describe(cover.colour));
+        ASSERT_TRUE(reader.Command(cover.chapterBelow));
+        RECT block = {};
+        int found = 0;
+        for (int page = 0; page < 60 && found == 0; ++page) {
+            ASSERT_TRUE(reader.SendKey(VK_PRIOR));
+            found = PixelsOf(reader.Screenshot(), cover.colour, &block);
+        }
+        ASSERT_GT(found, 0) << "the picture never came into view";
+        // Bring the whole block into view: it is 300 rows tall.
+        while (block.bottom - block.top < 300 && block.top <= 0) {
+            ASSERT_TRUE(reader.SendKey(VK_UP));
+            found = PixelsOf(reader.Screenshot(), cover.colour, &block);
+        }
+        EXPECT_EQ(block.left, 300 + 100);
+        EXPECT_EQ(block.right, 300 + 100 + 400);
+        EXPECT_EQ(block.bottom - block.top, 300);
+        EXPECT_EQ(found, 400 * 300);
+    }
+    // Chapter Ten's heading follows the second picture: 820 pixels below the
+    // point where its line would have started, the picture 30 below that point.
+    ASSERT_TRUE(reader.Command(7009));
+    ASSERT_TRUE(reader.SendKey(VK_PRIOR, 3));
+    RECT block = {};
+    ASSERT_EQ(PixelsOf(reader.Screenshot(), Rgb{46, 79, 181}, &block), 400 * 300);
+    EXPECT_EQ(block.top, 900 - 820 + 30 + 150);
+}
+
+TEST_P(Page, WithoutTheBookTheMessageStandsInItsPlace) {
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(settings::Remove());
+    ASSERT_TRUE(reader.StartReader(GetParam(), folder));
+    const std::wstring message =
+        L"Error - the file book.txt is not found. Please check that all necessary files are in the same "
+        L"directory with the file Quilloras.exe.  ";
+    EXPECT_EQ(reader.Title(), message);
+    const std::vector<Band> bands = TextBands(reader.Screenshot());
+    ASSERT_GE(bands.size(), 1u);
+    EXPECT_LE(bands.size(), 2u) << "the message is a one-line book";
+    EXPECT_GT(bands.front().left, kLeftMargin + 30);
+    EXPECT_EQ(Saved(), 0);
+    // Chapter jumps have nowhere to go but the top; nothing fails.
+    ASSERT_TRUE(reader.Command(7009));
+    EXPECT_EQ(Saved(), 0);
+    ASSERT_TRUE(reader.Command(2000));
+    const auto code = reader.WaitForExit(2000);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0u);
+}
+
+E2E_FOR_BOTH_VARIANTS(Page);
+
+}  // namespace
+}  // namespace e2e
