@@ -23,7 +23,8 @@ const int kRowLimit = 1120;
 bool Dark(const Rgb& c) { return c.r + c.g + c.b < 300; }
 
 // One row of text on the screen: the rows of pixels that hold dark pixels,
-// and the leftmost and rightmost dark pixel.
+// and the leftmost and rightmost dark pixel. Descenders can stand a few
+// pixel rows below the rest of their row; rows of text are further apart.
 struct Band {
     int top;
     int bottom;
@@ -32,8 +33,8 @@ struct Band {
 };
 
 std::vector<Band> TextBands(const Image& page) {
+    const int kGlyphGap = 5;
     std::vector<Band> bands;
-    bool inBand = false;
     for (int y = 0; y < page.Height(); ++y) {
         int left = -1, right = -1;
         for (int x = 0; x < page.Width(); ++x) {
@@ -41,16 +42,12 @@ std::vector<Band> TextBands(const Image& page) {
             if (left < 0) left = x;
             right = x;
         }
-        if (left < 0) {
-            inBand = false;
-            continue;
-        }
-        if (!inBand) bands.push_back(Band{y, y, left, right});
+        if (left < 0) continue;
+        if (bands.empty() || y - bands.back().bottom > kGlyphGap) bands.push_back(Band{y, y, left, right});
         Band& band = bands.back();
         band.bottom = y;
         band.left = std::min(band.left, left);
         band.right = std::max(band.right, right);
-        inBand = true;
     }
     return bands;
 }
@@ -107,7 +104,7 @@ TEST_P(Page, ShowsTheBookInJustifiedRowsBetweenTheMargins) {
     EXPECT_EQ(reader.Title(), FirstLine(folder));
     EXPECT_EQ(Saved(), 0) << "start-up writes the position it opened at";
     const std::vector<Band> bands = TextBands(reader.Screenshot());
-    ASSERT_GE(bands.size(), 25u) << "a maximized page holds many rows";
+    ASSERT_GE(bands.size(), 20u) << "a maximized page holds many rows";
     int justified = 0, unindented = 0;
     for (const Band& band : bands) {
         EXPECT_GE(band.left, kLeftMargin - 1) << "row at y " << band.top;
@@ -161,7 +158,7 @@ TEST_P(Page, DraggingTheScrollBoxScrollsAndReleasingItKeepsThePlace) {
     StartWithBook(6000);
     const auto bar = reader.VerticalScrollBar();
     ASSERT_TRUE(bar.has_value());
-    const int position = bar->position;
+    const int position = bar->pos;
     ASSERT_GT(position, 0);
     ASSERT_TRUE(reader.ScrollBar(SB_THUMBTRACK, static_cast<WORD>(position + 4)));
     const int dragged = Saved();
@@ -179,7 +176,7 @@ TEST_P(Page, StopsAtTheTopAndAtTheLastRow) {
     EXPECT_EQ(Saved(), 0);
     ASSERT_TRUE(reader.SendKey(VK_UP));
     EXPECT_EQ(Saved(), 0);
-    ASSERT_TRUE(reader.Command(2000));
+    ASSERT_TRUE(reader.PostCommand(2000));
     ASSERT_TRUE(reader.WaitForExit(2000).has_value());
 
     ReaderSession again;
@@ -205,7 +202,7 @@ TEST_P(Page, ARestartOpensTheSamePageAtTheSavedOffset) {
     const int offset = Saved();
     ASSERT_EQ(offset, 40 * 300 + 3 * 20);
     const Image before = reader.Screenshot();
-    ASSERT_TRUE(reader.Command(2000));
+    ASSERT_TRUE(reader.PostCommand(2000));
     ASSERT_TRUE(reader.WaitForExit(2000).has_value());
 
     ReaderSession again;
@@ -213,7 +210,7 @@ TEST_P(Page, ARestartOpensTheSamePageAtTheSavedOffset) {
     EXPECT_EQ(Saved(), offset);
     const Image after = again.Screenshot();
     EXPECT_TRUE(after == before) << "the page differs after a restart";
-    EXPECT_GE(TextBands(after).size(), 25u);
+    EXPECT_GE(TextBands(after).size(), 20u);
 }
 
 // After each jump the chapter's heading row stands at the top edge.
@@ -290,7 +287,7 @@ TEST_P(Page, WithoutTheBookTheMessageStandsInItsPlace) {
     // Chapter jumps have nowhere to go but the top; nothing fails.
     ASSERT_TRUE(reader.Command(7009));
     EXPECT_EQ(Saved(), 0);
-    ASSERT_TRUE(reader.Command(2000));
+    ASSERT_TRUE(reader.PostCommand(2000));
     const auto code = reader.WaitForExit(2000);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0u);
