@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "document/BookDocument.h"
-#include "document/BookLoader.h"
 #include "window/Application.h"
 #include "window/ReaderWindow.h"
 
@@ -76,21 +75,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Report(out, "  window frame and menu bar", frameEnd - frameStart);
     Report(out, "  loading, layout and restoring the position", startEnd - frameEnd);
     Report(out, "  first paint", firstPaint - startEnd);
-    const double loadStart = Now();
-    BookLoader::Instance().LoadAll();
-    Report(out, "  loading the book again", Now() - loadStart);
     Report(out, "process start to end of first paint", sinceStartAtMain + (firstPaint - mainStart));
     Report(out, "WinMain to end of first paint", firstPaint - mainStart);
-
-    LineTable& lines = BookDocument::Instance().Lines();
-    std::vector<double> layouts;
-    for (int i = 0; i < 5; ++i) {
-        const double t = Now();
-        reader.LayoutText(lines);
-        layouts.push_back(Now() - t);
-    }
-    Report(out, "layout of the whole book (median of 5)", Summarise(layouts).median);
-    reader.GetTextLayer().UpdateMaxScroll();
 
     const int height = reader.MaxScroll();
     std::vector<double> paints;
@@ -123,14 +109,24 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     Report(out, "line scroll step (median of 300)", Summarise(steps).median);
     Report(out, "scroll to an offset spread over the book (median)", Summarise(scrolls).median);
-    Report(out, "scroll up over the book (worst)", Summarise(scrolls).worst);
+    Report(out, "scroll to an offset spread over the book (worst)", Summarise(scrolls).worst);
 
+    // Measured before the layout is repeated below: every layout loads the
+    // cover pictures again, and the program itself lays out only once.
     PROCESS_MEMORY_COUNTERS memory = {};
     memory.cb = sizeof(memory);
     if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory))) {
         ReportMegabytes(out, "peak working set", memory.PeakWorkingSetSize);
         ReportMegabytes(out, "peak private bytes", memory.PeakPagefileUsage);
     }
+    LineTable& lines = BookDocument::Instance().Lines();
+    std::vector<double> layouts;
+    for (int i = 0; i < 5; ++i) {
+        const double t = Now();
+        reader.LayoutText(lines);
+        layouts.push_back(Now() - t);
+    }
+    Report(out, "layout of the whole book (median of 5)", Summarise(layouts).median);
     fclose(out);
     DestroyWindow(reader.Hwnd());
     return 0;
