@@ -1,12 +1,33 @@
-# Shared by tools/run and tools/test: packages, build, Wine prefix, display.
-# Sourced, not run.
+# Shared by tools/test and tools/run: packages, build, X screen, Wine prefix.
+# Sourced, not run. QUILLORAS_BUILD_DIR picks another build folder (default:
+# build/ of the repository); the Wine prefix lives inside it, never in ~/.wine.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD="$ROOT/build"
-PACKAGES=(wine wine64 xvfb xauth g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-          mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest cmake ninja-build
-          python3 xdotool imagemagick x11-utils libasound2)
+BUILD=${QUILLORAS_BUILD_DIR:-$ROOT/build}
+mkdir -p "$BUILD"
+BUILD=$(cd "$BUILD" && pwd)
+
+PACKAGES=(
+    # cross compiler with the posix thread model (GoogleTest needs std::mutex)
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+    cmake ninja-build googletest python3
+    # running and looking: 64-bit Wine, a private X screen, ALSA for the
+    # captured sound, OCR of the menu bar, PNG screenshots
+    wine wine64 xvfb libasound2 tesseract-ocr tesseract-ocr-eng imagemagick
+)
+
+note() { echo "== $*"; }
+
+# Only one tools/test or tools/run at a time per build folder: they share its
+# build tree, its Wine prefix and that prefix's wineserver.
+lock_build() {
+    exec {BUILD_LOCK_FD}>"$BUILD/.tools.lock"
+    if ! flock -n "$BUILD_LOCK_FD"; then
+        note "waiting for another tools/test or tools/run on $BUILD"
+        flock "$BUILD_LOCK_FD"
+    fi
+}
 
 ensure_packages() {
     local missing=() p
@@ -14,63 +35,127 @@ ensure_packages() {
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     ((${#missing[@]} == 0)) && return 0
-    echo "== installing ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" = 0 ] || sudo=sudo
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    note "installing ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" = 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# Configures once; afterwards the build tool itself notices what changed, so
+# a second run without changes rebuilds nothing.
 build_all() {
     if [ ! -f "$BUILD/build.ninja" ]; then
+        note "configuring $BUILD"
         cmake -S "$ROOT" -B "$BUILD" -G Ninja \
             -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" >/dev/null
     fi
+    note "building"
     cmake --build "$BUILD"
 }
 
-# Wine: the project's own prefix inside build/, never ~/.wine.
+# Wine: the project's own 64-bit prefix, quiet, without the Mono and Gecko
+# installers and without desktop menu entries.
 export WINEPREFIX="$BUILD/wineprefix"
 export WINEARCH=win64
 export WINEDEBUG=-all
-# No Mono or Gecko download prompts: the reader needs neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
-# A private X screen on a free display number, ended when the script ends.
+XVFB_PID=
+# A private X screen; Xvfb picks a free display number itself (-displayfd),
+# so parallel runs cannot race for one.
 start_xvfb() {
-    local n
-    for n in $(seq 91 180); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-        XVFB_PID=$!
-        local i
-        for i in $(seq 50); do
-            [ -e "/tmp/.X11-unix/X$n" ] && break
-            sleep 0.1
-        done
-        if kill -0 "$XVFB_PID" 2>/dev/null; then
-            export DISPLAY=":$n"
-            return 0
-        fi
+    local numberFile="$BUILD/.xvfb-display" i
+    rm -f "$numberFile"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for i in $(seq 100); do
+        [ -s "$numberFile" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.05
     done
-    echo "no free X display" >&2
-    return 1
+    if [ ! -s "$numberFile" ]; then
+        echo "Xvfb did not start" >&2
+        return 1
+    fi
+    export DISPLAY=":$(tr -d '\n' <"$numberFile")"
 }
 
+stop_xvfb() {
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=
+    fi
+}
+
+# Ends every process of this prefix (and only of this prefix) and its server.
 stop_wine() {
     wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
 }
 
-# The prefix is prepared once: a fixed virtual desktop, so that maximizing
-# and layout are the same on every machine.
+# What the prefix must hold; a change here makes prepare_prefix apply it again.
+PREFIX_SETTINGS='REGEDIT4
+
+; A virtual desktop of a fixed size: a maximized window fills it the same
+; way on every machine (window rectangle -4,-4 to 1284,1028).
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="1280x1024"
+
+; Fixed 96 dpi, so that fonts and layout do not follow the X server.
+[HKEY_CURRENT_USER\Control Panel\Desktop]
+"LogPixels"=dword:00000060
+
+; A crashing program ends instead of waiting in a dialog for a user.
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+'
+
+# Creates the prefix once and applies PREFIX_SETTINGS when they changed.
 prepare_prefix() {
-    local stamp="$WINEPREFIX/.quilloras-ready"
-    [ -f "$stamp" ] && return 0
-    echo "== preparing the Wine prefix $WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1 || true
-    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
-    wineserver -w
-    touch "$stamp"
+    local stamp="$WINEPREFIX/.quilloras-settings"
+    if printf '%s' "$PREFIX_SETTINGS" | cmp -s - "$stamp"; then
+        return 0
+    fi
+    note "preparing the Wine prefix $WINEPREFIX"
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        wineboot -i >/dev/null 2>&1
+    fi
+    local file="$BUILD/.prefix-settings.reg"
+    printf '%s' "$PREFIX_SETTINGS" >"$file"
+    wine regedit /S "$(dos_path "$file")"
+    # The registry reaches the disk when the server ends.
+    stop_wine
+    printf '%s' "$PREFIX_SETTINGS" >"$stamp"
+}
+
+# Starts the server and, through a program that keeps them up until the
+# server ends, the prefix's services and the virtual desktop, all with their
+# output going nowhere (see tests/e2e/tools/DesktopKeeper.cpp). Fails when
+# the desktop is not the fixed 1280x1024.
+start_wine_desktop() {
+    wineserver -p </dev/null >/dev/null 2>&1
+    local sizeFile="$BUILD/.desktop-size" i
+    rm -f "$sizeFile"
+    wine "$BUILD/tests/e2e/e2e_desktop_keeper.exe" "$(dos_path "$sizeFile")" </dev/null >/dev/null 2>&1 &
+    for i in $(seq 600); do
+        [ -s "$sizeFile" ] && break
+        sleep 0.1
+    done
+    local size
+    size=$(tr -d '\n' <"$sizeFile" 2>/dev/null || true)
+    if [ "$size" != 1280x1024 ]; then
+        echo "The Wine desktop is '${size:-not there}', not the virtual desktop of 1280x1024" >&2
+        return 1
+    fi
+}
+
+# "Z:\path\to\file" for a Unix path, as Wine maps "/".
+dos_path() {
+    local path=$1
+    echo "Z:${path//\//\\}"
 }

@@ -35,6 +35,25 @@ std::wstring EnvironmentBlock(const EnvironmentOverrides& overrides) {
     return block;
 }
 
+// Every process that a test starts, and every process that those start,
+// belongs to this job: when the test program ends in any way, even killed by
+// ctest's timeout, the system ends them too.
+HANDLE KillOnCloseJob() {
+    static const HANDLE job = [] {
+        HANDLE created = CreateJobObjectW(nullptr, nullptr);
+        if (!created) {
+            FailWithLastError("CreateJobObjectW");
+            return created;
+        }
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof limits))
+            FailWithLastError("SetInformationJobObject");
+        return created;
+    }();
+    return job;
+}
+
 }  // namespace
 
 ChildProcess::~ChildProcess() {
@@ -51,13 +70,22 @@ bool ChildProcess::Start(const std::wstring& exe, const std::wstring& arguments,
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                        environment.data(), folder.empty() ? nullptr : folder.c_str(), &startup, &info))
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                        CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, environment.data(),
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &info))
         return FailWithLastError("CreateProcessW " + Narrow(commandLine) + " in " + Narrow(folder));
-    (void)CloseHandle(info.hThread);  // only the process handle is needed
     process_ = info.hProcess;
     id_ = info.dwProcessId;
-    return true;
+    // A Linux program that Wine starts has no Windows process to place.
+    const bool placed = !process_ || AssignProcessToJobObject(KillOnCloseJob(), process_);
+    if (!placed) FailWithLastError("AssignProcessToJobObject");
+    const bool resumed = !info.hThread || ResumeThread(info.hThread) != static_cast<DWORD>(-1);
+    if (!resumed) {
+        FailWithLastError("ResumeThread");
+        Terminate();
+    }
+    if (info.hThread) (void)CloseHandle(info.hThread);  // only the process handle is needed
+    return placed && resumed;
 }
 
 bool ChildProcess::Running() const {

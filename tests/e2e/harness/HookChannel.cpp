@@ -100,7 +100,8 @@ bool HookChannel::Request(LPARAM kind, DWORD timeoutMs, void* reply, size_t repl
     const DWORD waited = WaitForMultipleObjects(process_ ? 2 : 1, waits, FALSE, timeoutMs);
     if (waited == WAIT_OBJECT_0 + 1) return Fail("the window's process ended while the harness waited for it");
     if (waited == WAIT_TIMEOUT)
-        return Fail("the window did not become idle within " + std::to_string(timeoutMs) + " ms");
+        return Fail("the window did not answer request " + std::to_string(kind) + " within " +
+                    std::to_string(timeoutMs) + " ms");
     if (waited != WAIT_OBJECT_0) return FailWithLastError("WaitForMultipleObjects");
 
     if (reply) {
@@ -113,6 +114,10 @@ bool HookChannel::Request(LPARAM kind, DWORD timeoutMs, void* reply, size_t repl
 }
 
 bool HookChannel::WaitIdle(DWORD timeoutMs) { return Request(hookproto::kWaitIdle, timeoutMs, nullptr, 0); }
+
+bool HookChannel::WaitQueueReached(DWORD timeoutMs) {
+    return Request(hookproto::kReachQueue, timeoutMs, nullptr, 0);
+}
 
 std::optional<std::vector<MenuItem>> HookChannel::ReadMenuBar(DWORD timeoutMs) {
     std::vector<char> reply(hookproto::kReplyBytes);

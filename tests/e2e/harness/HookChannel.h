@@ -41,6 +41,9 @@ public:
     // True once every message posted before the call, everything that they
     // caused in the window's thread and the paints they led to are done.
     bool WaitIdle(DWORD timeoutMs);
+    // True once the window's thread has handled every message posted before
+    // the call; it may still have work queued by those messages.
+    bool WaitQueueReached(DWORD timeoutMs);
 
     // The menu bar's popups with their items; nothing when the window has no
     // menu or did not answer.

@@ -38,20 +38,34 @@ LPARAM ClientPoint(POINT point) {
 
 }  // namespace
 
-bool PostKeyDown(HWND window, UINT key) { return Post(window, WM_KEYDOWN, key, KeyData(key, false)); }
-bool PostKeyUp(HWND window, UINT key) { return Post(window, WM_KEYUP, key, KeyData(key, true)); }
-bool PostKeyPress(HWND window, UINT key) { return PostKeyDown(window, key) && PostKeyUp(window, key); }
+std::vector<KeyEvent> KeyPressEvents(UINT key) { return {{key, true}, {key, false}}; }
 
-bool PostTypedCharacter(HWND window, wchar_t character) {
-    const SHORT scan = VkKeyScanW(character);
-    if (scan == -1) return Fail("no key types the character " + std::to_string(character));
+std::optional<std::vector<KeyEvent>> TypingEvents(wchar_t character) {
+    SHORT scan = VkKeyScanW(character);
+    if (scan == -1) {
+        // Wine's VkKeyScanW misses some characters that a key does type
+        // ('(' and ')' on a US layout): ask the layout key by key.
+        BYTE state[256] = {};
+        for (int shift = 0; shift < 2 && scan == -1; ++shift) {
+            state[VK_SHIFT] = shift ? 0x80 : 0;
+            for (UINT key = 1; key < 0xFF && scan == -1; ++key) {
+                wchar_t typed[4];
+                if (ToUnicode(key, MapVirtualKeyW(key, MAPVK_VK_TO_VSC), state, typed, 4, 0) == 1 &&
+                    typed[0] == character)
+                    scan = static_cast<SHORT>(key | (shift << 8));
+            }
+        }
+    }
+    if (scan == -1) return std::nullopt;
     const UINT key = LOBYTE(scan);
     const BYTE shifts = HIBYTE(scan);
-    if (shifts & ~1u) return Fail("the character " + std::to_string(character) + " needs Ctrl or Alt");
-    const bool shift = shifts & 1;
-    if (shift && !PostKeyDown(window, VK_SHIFT)) return false;
-    if (!PostKeyPress(window, key)) return false;
-    return !shift || PostKeyUp(window, VK_SHIFT);
+    if (shifts & ~1u) return std::nullopt;
+    if (!(shifts & 1)) return KeyPressEvents(key);
+    return std::vector<KeyEvent>{{VK_SHIFT, true}, {key, true}, {key, false}, {VK_SHIFT, false}};
+}
+
+bool PostKeyEvent(HWND window, KeyEvent event) {
+    return Post(window, event.down ? WM_KEYDOWN : WM_KEYUP, event.key, KeyData(event.key, !event.down));
 }
 
 bool PostClick(HWND window, POINT client, MouseButton button) {

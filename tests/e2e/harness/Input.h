@@ -5,18 +5,29 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <vector>
+
 namespace e2e {
 
-// A press and release of a key: WM_KEYDOWN, WM_KEYUP with scan code and
-// extended-key flag. The window's TranslateMessage adds WM_CHAR for keys
-// that type a character.
-bool PostKeyPress(HWND window, UINT virtualKey);
-bool PostKeyDown(HWND window, UINT virtualKey);
-bool PostKeyUp(HWND window, UINT virtualKey);
+struct KeyEvent {
+    UINT key;  // virtual-key code
+    bool down;
+};
 
-// The key presses that type `character` on the keyboard layout (with Shift
-// held when the character needs it), e.g. '!' as Shift+1.
-bool PostTypedCharacter(HWND window, wchar_t character);
+// The press and release of one key.
+std::vector<KeyEvent> KeyPressEvents(UINT virtualKey);
+// The key events that type `character` on the current keyboard layout, with
+// Shift held around the key when the character needs it ('!' is Shift+1 on a
+// US layout); nothing when no key (or only Ctrl/Alt combinations) types it.
+std::optional<std::vector<KeyEvent>> TypingEvents(wchar_t character);
+
+// WM_KEYDOWN or WM_KEYUP with repeat count, scan code, extended-key flag and
+// transition bits. The window's TranslateMessage adds WM_CHAR for a key down
+// that types a character, at the end of the queue: so a real key's release
+// must be posted only after its press has been taken off the queue (see
+// ReaderSession::SendKeyEvents).
+bool PostKeyEvent(HWND window, KeyEvent event);
 
 enum class MouseButton { Left, Right };
 // Move, press and release at a point of the client area.

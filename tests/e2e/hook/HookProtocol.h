@@ -22,6 +22,11 @@ enum RequestKind : LPARAM {
     kWaitIdle = 1,
     kReadMenu = 2,
     kReadScrollBar = 3,
+    // Answered as soon as the thread takes the request off its queue: every
+    // message posted before it has been handled, and whatever those posted
+    // in turn (TranslateMessage's WM_CHAR) is queued before anything posted
+    // after the answer.
+    kReachQueue = 4,
 };
 
 constexpr DWORD kReplyBytes = 64 * 1024;

@@ -153,6 +153,7 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK HarnessRequestHook(int code, W
             const std::uint64_t request = message->wParam;
             switch (message->lParam) {
             case hookproto::kWaitIdle: StartIdleWatch(request); break;
+            case hookproto::kReachQueue: Signal(request); break;
             case hookproto::kReadMenu: ReadMenu(message->hwnd, request); Signal(request); break;
             case hookproto::kReadScrollBar: ReadScrollBar(message->hwnd, request); Signal(request); break;
             default: Signal(request); break;

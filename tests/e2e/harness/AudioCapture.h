@@ -1,0 +1,29 @@
+// What the programs of this test played. The test's HOME holds an ALSA
+// configuration whose default device is a `file` device over `null`: every
+// opening of the wave output writes the bytes played into a new file,
+// <base>, <base>.0001, <base>.0002, ..., with <base> the Unix path in
+// QUILLORAS_AUDIO_CAPTURE (set per test program, since Wine hands the Unix
+// environment, not a Windows one, on to the processes it starts).
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e::audio {
+
+std::optional<std::wstring> CaptureBase();
+
+// Removes every capture file; call before starting the program.
+bool Reset();
+
+// One entry per opening of the device, in order.
+std::vector<std::string> Streams();
+std::string AllBytes();
+
+// Polls until at least `bytes` have been captured in all; false on timeout.
+bool WaitForBytes(size_t bytes, DWORD timeoutMs);
+
+}  // namespace e2e::audio

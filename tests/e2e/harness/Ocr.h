@@ -1,0 +1,19 @@
+// Text that tesseract (a Linux program, started through Wine) reads in a
+// picture, for checking what the screen shows where no other process can
+// read the program's state. Pictures are scaled up 3x first: screen fonts are
+// too small for it otherwise.
+#pragma once
+
+#include "Image.h"
+#include "WorkFolder.h"
+
+#include <optional>
+#include <string>
+
+namespace e2e {
+
+// The words read, separated by single spaces; nothing (and a reported
+// failure) when tesseract could not run. Uses files in `folder`.
+std::optional<std::string> ReadText(const Image& picture, const WorkFolder& folder);
+
+}  // namespace e2e

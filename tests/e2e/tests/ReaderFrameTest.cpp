@@ -1,0 +1,133 @@
+// The reader's frame, in both variants: it opens maximized on the desktop
+// with its menu bar and vertical scroll bar, and "Exit" and the close box
+// end it with exit code 0.
+#include "../harness/Ocr.h"
+#include "../harness/Report.h"
+#include "../support/TestSupport.h"
+
+#include <windows.h>
+
+namespace e2e {
+namespace {
+
+class ReaderFrame : public ReaderTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(folder.AddSampleText());
+        ASSERT_TRUE(reader.StartReader(GetParam(), folder));
+    }
+
+    // The reader must be gone with exit code 0 within two seconds.
+    void ExpectEndsWithCodeZero() {
+        const auto code = reader.WaitForExit(2000);
+        ASSERT_TRUE(code.has_value()) << "the reader still runs two seconds later";
+        EXPECT_EQ(*code, 0u);
+    }
+};
+
+bool Dark(const Rgb& c) { return c.r + c.g + c.b < 300; }
+
+TEST_P(ReaderFrame, FillsTheDesktopMaximized) {
+    EXPECT_TRUE(reader.IsMaximized());
+    const RECT window = reader.WindowRect();
+    EXPECT_EQ(window.left, -4);
+    EXPECT_EQ(window.top, -4);
+    EXPECT_EQ(window.right, 1284);
+    EXPECT_EQ(window.bottom, 1028);
+    // Below the title bar and the one-row menu bar, left of the scroll bar.
+    const RECT client = reader.ClientRectOnScreen();
+    EXPECT_EQ(client.left, 0);
+    EXPECT_EQ(client.top, GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU));
+    EXPECT_EQ(client.right, 1280 - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(client.bottom, 1024);
+    EXPECT_TRUE(reader.Style() & WS_VSCROLL);
+}
+
+TEST_P(ReaderFrame, ShowsTheVerticalScrollBarWithItsArrows) {
+    const RECT client = reader.ClientRectOnScreen();
+    const Image window = reader.WindowScreenshot();
+    ASSERT_FALSE(window.Empty());
+    // The screenshot starts at the desktop's corner (0, 0).
+    const Image bar = window.Crop(RECT{client.right, client.top, 1280, client.bottom});
+    ASSERT_EQ(bar.Width(), GetSystemMetrics(SM_CXVSCROLL));
+    const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+    EXPECT_GE(bar.Count(RECT{0, 0, bar.Width(), arrow}, Dark), 3) << "no up arrow";
+    EXPECT_GE(bar.Count(RECT{0, bar.Height() - arrow, bar.Width(), bar.Height()}, Dark), 3) << "no down arrow";
+    const Rgb track = bar.At(bar.Width() / 2, bar.Height() / 2);
+    EXPECT_FALSE(Dark(track)) << track;
+}
+
+TEST_P(ReaderFrame, MenuBarReadsFileGoToTranslationsExercisesDictionariesHelp) {
+    const Image strip = reader.MenuBarScreenshot();
+    ASSERT_EQ(strip.Height(), GetSystemMetrics(SM_CYMENU));
+    const Rgb background = FromColorRef(GetSysColor(COLOR_MENU));
+    EXPECT_GT(strip.Count(RECT{0, 0, strip.Width(), strip.Height()}, [&](const Rgb& c) { return c == background; }),
+              strip.Width() * strip.Height() / 2);
+    const auto text = ReadText(strip, folder);
+    ASSERT_TRUE(text.has_value());
+    // OCR reads "Go to..." as "Goto...": compare without spaces.
+    std::string letters;
+    for (char c : *text)
+        if (c != ' ') letters += c;
+    EXPECT_EQ(letters, "FileGoto...TranslationsExercisesDictionariesHelp") << "read: " << *text;
+}
+
+struct ExpectedItem {
+    std::wstring text;
+    int id;
+    bool checked;
+};
+struct ExpectedPopup {
+    std::wstring text;
+    std::vector<ExpectedItem> items;
+};
+
+std::vector<ExpectedPopup> SpecifiedMenuBar() {
+    std::vector<ExpectedItem> chapters;
+    for (int i = 0; i < 10; ++i) chapters.push_back({L"Chapter " + std::to_wstring(i + 1), 7000 + i, false});
+    return {
+        {L"File", {{L"Exit", 2000, false}}},
+        {L"Go to...", chapters},
+        {L"Translations", {{L"Russian", 8000, true}}},
+        {L"Exercises", {{L"Articles", 11000, false}, {L"This, that, these, those", 11001, false}}},
+        {L"Dictionaries", {{L"Babylon", 4100, false}}},
+        {L"Help", {{L"How to Use...", 3000, false}, {L"About...", 4000, false}, {L"About the audio book", 4001, false}}},
+    };
+}
+
+// Read inside the running reader: texts, identifiers, order and check marks.
+TEST_P(ReaderFrame, MenuBarHoldsTheSpecifiedItems) {
+    const auto bar = reader.MenuBar();
+    ASSERT_TRUE(bar.has_value()) << "the window has no menu";
+    const auto expected = SpecifiedMenuBar();
+    ASSERT_EQ(bar->size(), expected.size());
+    for (size_t p = 0; p < expected.size(); ++p) {
+        SCOPED_TRACE(Narrow(expected[p].text));
+        EXPECT_EQ((*bar)[p].text, expected[p].text);
+        EXPECT_EQ((*bar)[p].id, -1) << "not a popup";
+        ASSERT_EQ((*bar)[p].items.size(), expected[p].items.size());
+        for (size_t i = 0; i < expected[p].items.size(); ++i) {
+            const MenuItem& item = (*bar)[p].items[i];
+            EXPECT_EQ(item.text, expected[p].items[i].text);
+            EXPECT_EQ(item.id, expected[p].items[i].id) << Narrow(item.text);
+            EXPECT_EQ(item.checked, expected[p].items[i].checked) << Narrow(item.text);
+            EXPECT_FALSE(item.grayed) << Narrow(item.text);
+        }
+    }
+}
+
+TEST_P(ReaderFrame, ExitEndsTheProcessWithCodeZero) {
+    ASSERT_TRUE(reader.PostCommand(2000));
+    ExpectEndsWithCodeZero();
+}
+
+TEST_P(ReaderFrame, CloseBoxEndsTheProcessWithCodeZero) {
+    ASSERT_TRUE(reader.Close());
+    ExpectEndsWithCodeZero();
+}
+
+E2E_FOR_BOTH_VARIANTS(ReaderFrame);
+
+}  // namespace
+}  // namespace e2e
