@@ -110,8 +110,13 @@ TEST(WindowFrame, KeepsOneDeviceContextAndTimerTwenty) {
     ReaderWindow& reader = StartedReader();
     EXPECT_NE(reader.DeviceContext(), nullptr);
     EXPECT_EQ(WindowFromDC(reader.DeviceContext()), reader.Hwnd());
-    // Timer 20 is running: setting it again replaces it instead of adding one.
-    EXPECT_EQ(SetTimer(reader.Hwnd(), 20, 100, nullptr), 20u);
+    // The timer runs as timer 20, whatever identifier the caller passes.
+    EXPECT_FALSE(KillTimer(reader.Hwnd(), 1));
+    EXPECT_TRUE(KillTimer(reader.Hwnd(), 20));
+    EXPECT_TRUE(reader.StartTimer(1, 100));
+    EXPECT_FALSE(KillTimer(reader.Hwnd(), 1));
+    EXPECT_TRUE(KillTimer(reader.Hwnd(), 20));
+    reader.StartTimer(1, 100);
 }
 
 TEST(WindowFrame, TitleIsTheFirstLineOfTheBook) {

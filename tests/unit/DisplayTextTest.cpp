@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/unit/StartedReader.h"
+
+namespace {
+struct DisplayCase {
+    const wchar_t* text;
+    const char* ansiBytes;  // what the ANSI variant shows
+    int ansiCharacterSet;
+};
+
+void Fill(BoundedArray<wchar_t>& units, const std::wstring& text) {
+    units.Resize(static_cast<unsigned>(text.size()));
+    for (unsigned i = 0; i < text.size(); ++i) units.At(i) = text[i];
+}
+}  // namespace
+
+// The UTF-16 variant shows the units as they are; the ANSI variant turns
+// each unit into one byte, Cyrillic through code page 1251 (and asks for the
+// Cyrillic character set), everything else through code page 1252.
+TEST(DisplayText, EachUnitBecomesOneDisplayUnit) {
+    const DisplayCase cases[] = {
+        {L"Chapter 1\r", "Chapter 1\r", ANSI_CHARSET},
+        {L"\u0414\u0430, \u0451\u0436", "\xC4\xE0, \xB8\xE6", RUSSIAN_CHARSET},
+        {L"caf\u00E9 \u2014 na\u00EFve", "caf\xE9 \x97 na\xEFve", ANSI_CHARSET},
+        {L"\u0401\u0451 and then Latin", "\xA8\xB8 and then Latin", RUSSIAN_CHARSET},
+    };
+    ReaderWindow& reader = StartedReader();
+    for (const DisplayCase& c : cases) {
+        BoundedArray<wchar_t> units;
+        Fill(units, c.text);
+        TCHAR* shown = nullptr;
+        const int characterSet = reader.CopyDisplayText(units, shown);
+        ASSERT_NE(shown, nullptr);
+#ifdef UNICODE
+        EXPECT_EQ(std::wstring(shown), std::wstring(c.text));
+        EXPECT_EQ(characterSet, 0);
+#else
+        EXPECT_EQ(std::string(shown), std::string(c.ansiBytes));
+        EXPECT_EQ(characterSet, c.ansiCharacterSet);
+#endif
+        delete[] shown;
+    }
+}
+
+TEST(DisplayText, AnEmptyTextGivesAnEmptyTerminatedCopy) {
+    BoundedArray<wchar_t> none;
+    TCHAR* shown = nullptr;
+    EXPECT_EQ(StartedReader().CopyDisplayText(none, shown), 0);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown[0], 0);
+    delete[] shown;
+}
