@@ -3,7 +3,7 @@
 // WinMain runs, destroyed in the reverse order at exit.
 #include "document/ProcessObjects.h"
 
-#include "audio/CurrentTrack.h"
+#include "audio/CurrentFileDuration.h"
 #include "audio/Lock.h"
 #include "document/BookLoader.h"
 
@@ -29,7 +29,7 @@ Recorded<BookDocument, ProcessObject::BookDocument> bookDocument;
 
 BookLoader& BookLoader::Instance() { return bookLoader; }
 Lock& AudioLock() { return audioLock; }
-PlayTime& CurrentTrackDuration() { return currentFileDuration; }
+PlayTime& GetCurrentFileDuration() { return currentFileDuration; }
 BookDocument& BookDocument::Instance() { return bookDocument; }
 
 ProcessObject ProcessObjectBuilt(unsigned n) {

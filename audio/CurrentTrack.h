@@ -1,6 +1,0 @@
-#pragma once
-
-#include "document/TrackTime.h"
-
-// The duration of the track file that the sound player has open.
-PlayTime& CurrentTrackDuration();
