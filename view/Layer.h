@@ -26,4 +26,3 @@ private:
 
 // The one empty body that fills the slots a layer or window leaves empty.
 inline void EmptyMethodWithArgument(int) {}
-inline void EmptyMethod() {}

@@ -48,7 +48,6 @@ public:
     void BuildSegmentRegions(SegmentTable& table);
     const SegmentRegionArray& PhraseRegions() const { return phraseRegions; }
     const SegmentRegionArray& SegmentRegions() const { return segmentRegions; }
-    bool FollowScroll() const { return followScroll; }
 
     // Layout of the whole book into the text layer's cells.
     void CreateFonts();
