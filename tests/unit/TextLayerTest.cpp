@@ -76,12 +76,20 @@ TEST_F(TextLayerWords, AWordTakesTheColourOfItsFirstCell) {
     EXPECT_EQ(layer.Cell(5).TextColour(), Colour());
 }
 
+namespace {
+// The last cell of the row that `first` stands on.
+unsigned RowEnd(TextLayer& layer, unsigned first) {
+    unsigned last = first;
+    while (layer.Cell(last + 1).Top() == layer.Cell(first).Top()) ++last;
+    return last;
+}
+}  // namespace
+
 TEST(TextLayerRows, CountRowsCountsOnlyRisesOfTheTop) {
     ReaderWindow& reader = ReaderAtTopOfBook();
     TextLayer& layer = reader.GetTextLayer();
     const unsigned line1 = reader.LineStartCell(1);
-    unsigned rowEnd = line1;
-    while (layer.Cell(rowEnd + 1).Top() == layer.Cell(line1).Top()) ++rowEnd;
+    const unsigned rowEnd = RowEnd(layer, line1);
     EXPECT_EQ(layer.CountRows(line1, rowEnd), 1u);
     EXPECT_EQ(layer.CountRows(rowEnd, rowEnd + 1), 2u);
     EXPECT_EQ(layer.CountRows(rowEnd + 1, rowEnd), 1u);
@@ -102,9 +110,7 @@ TEST(TextLayerRecolouring, InvalidatesEveryRowOfTheRange) {
     ReaderWindow& reader = ReaderAtTopOfBook();
     TextLayer& layer = reader.GetTextLayer();
     const unsigned first = reader.LineStartCell(1);
-    unsigned last = first;
-    while (layer.Cell(last + 1).Top() == layer.Cell(first).Top()) ++last;
-    last += 5;  // five cells into the second row
+    const unsigned last = RowEnd(layer, first) + 5;  // five cells into the second row
     ValidateRect(reader.Hwnd(), nullptr);
     layer.SetRangeColour(Colour(0, 159, 0), first, last);
     const int offset = reader.ScrollOffset();
