@@ -3,21 +3,9 @@
 #include <tchar.h>
 
 #include "resources/resource.h"
+#include "window/MenuItems.h"
 #include "window/ReaderWindowBase.h"
 
-namespace {
-void InsertEditionItem(HMENU menu, UINT position, const TCHAR* text, UINT command) {
-    MENUITEMINFO item = {};
-    item.cbSize = sizeof(item);
-    item.fMask = MIIM_ID | MIIM_TYPE;
-    item.fType = MFT_STRING;
-    item.dwTypeData = const_cast<TCHAR*>(text);
-    item.cch = static_cast<UINT>(lstrlen(text));
-    item.wID = command;
-    // An item that cannot be inserted is missing; the next one still follows.
-    (void)InsertMenuItem(menu, position, TRUE, &item);
-}
-}  // namespace
 
 HICON ReaderWindowBase::SmallIcon(HINSTANCE moduleInstance) {
     return LoadIcon(moduleInstance, MAKEINTRESOURCE(IDI_SMALL_ICON));
@@ -26,10 +14,9 @@ HICON ReaderWindowBase::SmallIcon(HINSTANCE moduleInstance) {
 void ReaderWindowBase::AddExercisesMenu(HMENU menuBar) {
     exercisesMenu = CreatePopupMenu();
     if (!exercisesMenu) return;
-    (void)InsertMenu(menuBar, 0, MF_BYCOMMAND | MF_POPUP, reinterpret_cast<UINT_PTR>(exercisesMenu),
-                     TEXT("Exercises"));
-    InsertEditionItem(exercisesMenu, 1, TEXT("Articles"), 11000);
-    InsertEditionItem(exercisesMenu, 1, TEXT("This, that, these, those"), 11001);
+    AppendPopup(menuBar, exercisesMenu, TEXT("Exercises"));
+    InsertTextItem(exercisesMenu, 1, TEXT("Articles"), 11000);
+    InsertTextItem(exercisesMenu, 1, TEXT("This, that, these, those"), 11001);
 }
 
 // This edition has no phonetics dictionary.
@@ -40,12 +27,12 @@ void ReaderWindowBase::AddChapterMenu(HMENU goToMenu) {
         TCHAR text[16];
         _sntprintf(text, 16, TEXT("Chapter %u"), i + 1);
         text[15] = 0;
-        InsertEditionItem(goToMenu, i, text, 7000 + i);
+        InsertTextItem(goToMenu, i, text, 7000 + i);
     }
 }
 
 // One item whatever the number of translation files.
 void ReaderWindowBase::AddTranslationMenu(HMENU menu) {
-    InsertEditionItem(menu, 0, TEXT("Russian"), 8000);
+    InsertTextItem(menu, 0, TEXT("Russian"), 8000);
     CheckMenuItem(menu, 0, MF_BYPOSITION | MF_CHECKED);
 }

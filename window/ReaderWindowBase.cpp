@@ -1,6 +1,7 @@
 #include "window/ReaderWindowBase.h"
 
 #include "window/MainWindowProc.h"
+#include "window/MenuItems.h"
 
 ReaderWindowBase::ReaderWindowBase(const TCHAR* windowClassName, unsigned fontCount)
     : className(windowClassName), lineSegments(this) {
@@ -34,24 +35,6 @@ void ReaderWindowBase::CreateFrame(HINSTANCE moduleInstance) {
     BuildMenuBar();
 }
 
-namespace {
-void InsertTextItem(HMENU menu, UINT position, const TCHAR* text, UINT command, MENUITEMINFO& item) {
-    item = {};
-    item.cbSize = sizeof(item);
-    item.fMask = MIIM_ID | MIIM_TYPE;
-    item.fType = MFT_STRING;
-    item.dwTypeData = const_cast<TCHAR*>(text);
-    item.cch = static_cast<UINT>(lstrlen(text));
-    item.wID = command;
-    // A missing item is simply not shown; nothing else depends on it.
-    (void)InsertMenuItem(menu, position, TRUE, &item);
-}
-
-void AppendPopup(HMENU bar, HMENU popup, const TCHAR* text) {
-    // Identifier 0 names no item, so each popup lands after the ones before it.
-    (void)InsertMenu(bar, 0, MF_BYCOMMAND | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), text);
-}
-}  // namespace
 
 void ReaderWindowBase::BuildMenuBar() {
     HMENU bar = CreateMenu();

@@ -112,6 +112,7 @@ public:
 protected:
     int ClientHeight();
     void WriteScrollSetting();
+    void FinishScroll(int pixels, bool up, unsigned char updateBar);
     void PaintLayers();
 
     HWND hwnd = nullptr;

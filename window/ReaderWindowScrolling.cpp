@@ -21,12 +21,19 @@ void ReaderWindowBase::WriteScrollSetting() {
     (void)WritePrivateProfileString(SettingsSection(), ScrollKeyName(), text, SettingsFile());
 }
 
-void ReaderWindowBase::ScrollUp(int pixels, unsigned char updateBar) {
-    scrollOffset = scrollOffset < pixels ? 0 : scrollOffset - pixels;
+// Every step is stored and told to the layers, in their order, with the
+// requested step rather than the change that the bounds allowed.
+void ReaderWindowBase::FinishScroll(int pixels, bool up, unsigned char updateBar) {
     WriteScrollSetting();
     const unsigned layerCount = layers.count;
     for (unsigned i = 0; i < layerCount; ++i) {
-        if (Layer* layer = layers.At(i)) layer->ScrollUp(pixels);
+        Layer* layer = layers.At(i);
+        if (!layer) continue;
+        if (up) {
+            layer->ScrollUp(pixels);
+        } else {
+            layer->ScrollDown(pixels);
+        }
     }
     if (updateBar == 1) {
         scrollBarPos = scrollOffset / ScrollRatio();
@@ -34,18 +41,15 @@ void ReaderWindowBase::ScrollUp(int pixels, unsigned char updateBar) {
     }
 }
 
+void ReaderWindowBase::ScrollUp(int pixels, unsigned char updateBar) {
+    scrollOffset = scrollOffset < pixels ? 0 : scrollOffset - pixels;
+    FinishScroll(pixels, true, updateBar);
+}
+
 void ReaderWindowBase::ScrollDown(int pixels, unsigned char updateBar) {
     scrollOffset += pixels;
     if (scrollOffset > maxScroll) scrollOffset = maxScroll;
-    WriteScrollSetting();
-    const unsigned layerCount = layers.count;
-    for (unsigned i = 0; i < layerCount; ++i) {
-        if (Layer* layer = layers.At(i)) layer->ScrollDown(pixels);
-    }
-    if (updateBar == 1) {
-        scrollBarPos = scrollOffset / ScrollRatio();
-        SetScrollBarPos(scrollBarPos);
-    }
+    FinishScroll(pixels, false, updateBar);
 }
 
 void ReaderWindowBase::SetScrollBarPos(int position) {

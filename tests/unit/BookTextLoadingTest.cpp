@@ -274,39 +274,33 @@ TEST(BookText, ReadWithoutMemoryGivesNoBufferAndNoCount) {
     EXPECT_EQ(0u, count);
 }
 
-TEST(BookText, BookThatDoesNotFitInMemoryIsNotReportedMissing) {
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(L"abc\r\n")));
+// Each of these leaves the document empty: a book that is there but does not
+// fit in memory is not reported missing, and without a line array nothing loads.
+TEST(BookText, LoadsWithoutMemoryLeaveTheBookEmpty) {
+    struct FailureCase {
+        const char* what;
+        bool bookPresent;
+        unsigned skip;  // allocations had before the failing one
+    };
+    const FailureCase cases[] = {
+        {"the book's text buffer", true, 0},
+        {"the missing-file message's buffer", false, 0},
+        {"the line array", true, 1},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        ASSERT_TRUE(folder.Ready());
+        if (c.bookPresent) {
+            ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(L"abc\r\n")));
+        }
 
-    BookLoader loader;
-    LineTable lines;
-    FailingAllocations failing(1);
-    EXPECT_FALSE(loader.LoadBookText(lines));
-    EXPECT_EQ(0u, lines.count);
-}
-
-TEST(BookText, MessageThatDoesNotFitInMemoryLeavesTheBookEmpty) {
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.Ready());
-
-    BookLoader loader;
-    LineTable lines;
-    FailingAllocations failing(1);
-    EXPECT_FALSE(loader.LoadBookText(lines));
-    EXPECT_EQ(0u, lines.count);
-}
-
-TEST(BookText, LineArrayThatCannotBeAllocatedFailsTheLoad) {
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(L"abc\r\n")));
-
-    BookLoader loader;
-    LineTable lines;
-    FailingAllocations failing(1, 1);  // the text buffer is had, the line array not
-    EXPECT_FALSE(loader.LoadBookText(lines));
-    EXPECT_EQ(0u, lines.count);
+        BookLoader loader;
+        LineTable lines;
+        FailingAllocations failing(1, c.skip);
+        EXPECT_FALSE(loader.LoadBookText(lines));
+        EXPECT_EQ(0u, lines.count);
+    }
 }
 
 TEST(BookText, LineWhoseTextOrSpansCannotBeStoredStaysWithoutSpans) {
