@@ -150,17 +150,16 @@ bool BookLoader::ReadUtf16File(wchar_t*& buffer, const TCHAR* fileName, unsigned
     return true;
 }
 
-bool BookLoader::CountLines(unsigned& lineCount, const wchar_t* units, unsigned count) {
+void BookLoader::CountLines(unsigned& lineCount, const wchar_t* units, unsigned count) {
     const wchar_t separator = LineSeparator();
     unsigned lines = 1;
     for (unsigned j = 0; j < count; ++j) {
         if (units[j] == separator) ++lines;
     }
     lineCount = lines;
-    return true;
 }
 
-bool BookLoader::SplitLines(LineTable& lines, const wchar_t* units, unsigned count) {
+void BookLoader::SplitLines(LineTable& lines, const wchar_t* units, unsigned count) {
     const wchar_t separator = LineSeparator();
     unsigned lineStart = 0;
     unsigned lineIndex = 0;
@@ -174,21 +173,21 @@ bool BookLoader::SplitLines(LineTable& lines, const wchar_t* units, unsigned cou
         const unsigned lineEnd = atSeparator ? j : j + 1;
         const unsigned length = lineEnd - lineStart;
         TextLine& line = lines.At(lineIndex);
-        line.Text().Resize(length);
         // Spans of a text that could not be stored would point past it, so
         // such a line gets none.
-        const bool textStored = line.Text().count == length;
-        line.Words().Resize(textStored ? spaces + 1 : 0);
+        const bool textStored = line.Text().Resize(length) || length == 0;
+        // A line without spans is laid out as one empty word: nothing is lost
+        // that the text itself still holds.
+        (void)line.Words().Resize(textStored ? spaces + 1 : 0);
         CopyUnits(line.Text(), units + lineStart, length);
         SplitWords(line.Words(), units + lineStart, length);
         ++lineIndex;
         lineStart = j + 1;
         spaces = 0;
     }
-    return true;
 }
 
-bool BookLoader::SplitWords(WordSpanArray& words, const wchar_t* units, unsigned count) {
+void BookLoader::SplitWords(WordSpanArray& words, const wchar_t* units, unsigned count) {
     unsigned wordStart = 0;
     unsigned span = 0;
     for (unsigned j = 0; j < count; ++j) {
@@ -198,13 +197,11 @@ bool BookLoader::SplitWords(WordSpanArray& words, const wchar_t* units, unsigned
         ++span;
         wordStart = j + 1;
     }
-    return true;
 }
 
-bool BookLoader::CopyUnits(LineText& text, const wchar_t* source, unsigned n) {
+void BookLoader::CopyUnits(LineText& text, const wchar_t* source, unsigned n) {
     const unsigned copied = n < text.count ? n : text.count;
     if (copied != 0) memcpy(text.items, source, copied * sizeof(wchar_t));
-    return true;
 }
 
 wchar_t BookLoader::LineSeparator() {

@@ -27,25 +27,25 @@ public:
 
     static BookLoader& Instance();
 
-    bool LoadAll();
-    bool LoadBookText(LineTable& lines);
+    [[nodiscard]] bool LoadAll();
+    [[nodiscard]] bool LoadBookText(LineTable& lines);
     // Reads a whole UTF-16 file without its first unit (the byte-order mark).
     // The caller owns the buffer; no buffer is handed out for an empty text.
     // The count is what the second pass actually read. False, with no buffer
     // and a count of 0, when the file cannot be opened or memory is short.
-    bool ReadUtf16File(wchar_t*& buffer, const TCHAR* fileName, unsigned& unitCount);
-    bool CountLines(unsigned& lineCount, const wchar_t* units, unsigned count);
-    bool SplitLines(LineTable& lines, const wchar_t* units, unsigned count);
-    bool SplitWords(WordSpanArray& words, const wchar_t* units, unsigned count);
-    bool CopyUnits(LineText& text, const wchar_t* source, unsigned n);
+    [[nodiscard]] bool ReadUtf16File(wchar_t*& buffer, const TCHAR* fileName, unsigned& unitCount);
+    void CountLines(unsigned& lineCount, const wchar_t* units, unsigned count);
+    void SplitLines(LineTable& lines, const wchar_t* units, unsigned count);
+    void SplitWords(WordSpanArray& words, const wchar_t* units, unsigned count);
+    void CopyUnits(LineText& text, const wchar_t* source, unsigned n);
     wchar_t LineSeparator();
-    bool FileExists(const TCHAR* fileName);
+    [[nodiscard]] bool FileExists(const TCHAR* fileName);
 
-    bool LoadTranslations(LineTable& lines);
-    bool AllocatePhraseLists(LineTable& lines, unsigned n);
-    bool ParseTranslation(LineTable& lines, unsigned translation, const wchar_t* units, unsigned count);
-    bool SizePhraseLists(LineTable& lines, unsigned translation, const wchar_t* units, unsigned count);
-    bool ReadPhrases(LineTable& lines, unsigned translation, const wchar_t* units, unsigned count);
+    void LoadTranslations(LineTable& lines);
+    void AllocatePhraseLists(LineTable& lines, unsigned n);
+    void ParseTranslation(LineTable& lines, unsigned translation, const wchar_t* units, unsigned count);
+    void SizePhraseLists(LineTable& lines, unsigned translation, const wchar_t* units, unsigned count);
+    void ReadPhrases(LineTable& lines, unsigned translation, const wchar_t* units, unsigned count);
     // Counts the records of `line` from pos on whose range lies inside the
     // line (the others are dropped in both passes); pos moves past all of
     // the line's records, kept or not.
@@ -58,10 +58,10 @@ public:
     void SkipLineEnds(const wchar_t* units, unsigned count, unsigned n, unsigned& pos);
 
     // Generated from the edition's segment data.
-    bool FillSegmentTable(SegmentTable& table);
+    void FillSegmentTable(SegmentTable& table);
 
 private:
-    bool TakeMissingFileMessage();
+    [[nodiscard]] bool TakeMissingFileMessage();
     void ReleaseText();
 
     wchar_t* textBuffer = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/TrackTime.h"
-#include "document/WideString.h"
+#include "base/WideString.h"
 
 // One spoken segment: a character range of one line tied to a stretch of one
 // track file. A gap between segments is a Segment with valid 0.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/WideString.h"
+#include "base/WideString.h"
 
 // The code units of one line of "book.txt", without a terminator; the CR that
 // preceded the LF stays as the last unit.

@@ -10,4 +10,4 @@ const unsigned kMaxTranslationFiles = 99999;
 
 // Forms the name of translation file `number`; false, with an empty name,
 // for 0 and for numbers whose name would not fit.
-bool FormatTranslationFileName(TCHAR (&name)[kTranslationNameSize], unsigned number);
+[[nodiscard]] bool FormatTranslationFileName(TCHAR (&name)[kTranslationNameSize], unsigned number);

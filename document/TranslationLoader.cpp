@@ -46,14 +46,13 @@ void StorePhrase(Phrase& phrase, const wchar_t* units, unsigned count, const Rec
         if (length < 2) return;
         length -= 2;
     }
-    phrase.Resize(length);
-    const unsigned copied = length < phrase.count ? length : phrase.count;
-    if (copied != 0) memcpy(phrase.items, units + start, copied * sizeof(wchar_t));
+    // A text that cannot be stored leaves the phrase with its range and no text.
+    if (phrase.Resize(length)) memcpy(phrase.items, units + start, length * sizeof(wchar_t));
     phrase.Set(static_cast<int>(record.first), static_cast<int>(record.last));
 }
 }  // namespace
 
-bool BookLoader::LoadTranslations(LineTable& lines) {
+void BookLoader::LoadTranslations(LineTable& lines) {
     TCHAR name[kTranslationNameSize];
     unsigned n = 0;
     while (n < kMaxTranslationFiles && FormatTranslationFileName(name, n + 1) && FileExists(name)) ++n;
@@ -61,39 +60,39 @@ bool BookLoader::LoadTranslations(LineTable& lines) {
     lines.SetTranslationCount(n);
     AllocatePhraseLists(lines, n);
 
-    bool lastRead = true;
+    // A file that cannot be read (gone since it was counted, or too big for
+    // memory) leaves its translation without phrases; the others still load.
     for (unsigned i = 0; i < n; ++i) {
         wchar_t* units = nullptr;
         unsigned count = 0;
-        lastRead = FormatTranslationFileName(name, i + 1) && ReadUtf16File(units, name, count);
-        if (!lastRead) continue;
+        if (!FormatTranslationFileName(name, i + 1) || !ReadUtf16File(units, name, count)) continue;
         ParseTranslation(lines, i, units, count);
         if (ownsBuffers) FreeUnitBuffer(units);
     }
-    return lastRead;
 }
 
-bool BookLoader::AllocatePhraseLists(LineTable& lines, unsigned n) {
-    for (unsigned i = 0; i < lines.count; ++i) lines.At(i).Translations().Resize(n);
-    return false;
+// A line whose lists cannot be had falls back on the empty list for every
+// translation: it shows no balloons, and the other lines keep theirs.
+void BookLoader::AllocatePhraseLists(LineTable& lines, unsigned n) {
+    for (unsigned i = 0; i < lines.count; ++i) (void)lines.At(i).Translations().Resize(n);
 }
 
-bool BookLoader::ParseTranslation(LineTable& lines, unsigned translation, const wchar_t* units,
+void BookLoader::ParseTranslation(LineTable& lines, unsigned translation, const wchar_t* units,
                                   unsigned count) {
     SizePhraseLists(lines, translation, units, count);
     ReadPhrases(lines, translation, units, count);
-    return false;
 }
 
-bool BookLoader::SizePhraseLists(LineTable& lines, unsigned translation, const wchar_t* units,
+void BookLoader::SizePhraseLists(LineTable& lines, unsigned translation, const wchar_t* units,
                                  unsigned count) {
     unsigned pos = 0;
     for (unsigned l = 0; l < lines.count; ++l) {
         TextLine& line = lines.At(l);
         unsigned kept = CountLineRecords(units, count, l, line.Text().count, pos);
-        if (kept > 0) line.Translation(translation).Resize(kept);
+        // A list that cannot be had stays empty; the second pass writes only
+        // the phrases that the list holds.
+        if (kept > 0) (void)line.Translation(translation).Resize(kept);
     }
-    return false;
 }
 
 unsigned BookLoader::CountLineRecords(const wchar_t* units, unsigned count, unsigned line,
@@ -109,7 +108,7 @@ unsigned BookLoader::CountLineRecords(const wchar_t* units, unsigned count, unsi
     return kept;
 }
 
-bool BookLoader::ReadPhrases(LineTable& lines, unsigned translation, const wchar_t* units,
+void BookLoader::ReadPhrases(LineTable& lines, unsigned translation, const wchar_t* units,
                              unsigned count) {
     unsigned pos = 0;
     for (unsigned l = 0; l < lines.count; ++l) {
@@ -130,7 +129,6 @@ bool BookLoader::ReadPhrases(LineTable& lines, unsigned translation, const wchar
             pos = record.next;
         }
     }
-    return false;
 }
 
 unsigned BookLoader::ParseRecordHeader(const wchar_t* units, unsigned count, unsigned pos,

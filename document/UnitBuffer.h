@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "document/BoundedArray.h"
+#include "base/BoundedArray.h"
 
 // The loader's raw text buffers: UTF-16 units read from a file, owned by
 // whoever the loader hands them to. Null when memory is short.

@@ -3,7 +3,7 @@
 #include <tchar.h>
 
 #include "resources/resource.h"
-#include "window/MenuItems.h"
+#include "base/MenuItems.h"
 #include "window/ReaderWindowBase.h"
 
 
@@ -15,8 +15,8 @@ void ReaderWindowBase::AddExercisesMenu(HMENU menuBar) {
     exercisesMenu = CreatePopupMenu();
     if (!exercisesMenu) return;
     AppendPopup(menuBar, exercisesMenu, TEXT("Exercises"));
-    InsertTextItem(exercisesMenu, 1, TEXT("Articles"), 11000);
-    InsertTextItem(exercisesMenu, 1, TEXT("This, that, these, those"), 11001);
+    InsertTextItem(exercisesMenu, 1, TEXT("Articles"), IDM_EXERCISE_ARTICLES);
+    InsertTextItem(exercisesMenu, 1, TEXT("This, that, these, those"), IDM_EXERCISE_THIS_THAT);
 }
 
 // This edition has no phonetics dictionary.
@@ -27,12 +27,12 @@ void ReaderWindowBase::AddChapterMenu(HMENU goToMenu) {
         TCHAR text[16];
         _sntprintf(text, 16, TEXT("Chapter %u"), i + 1);
         text[15] = 0;
-        InsertTextItem(goToMenu, i, text, 7000 + i);
+        InsertTextItem(goToMenu, i, text, IDM_CHAPTER_FIRST + i);
     }
 }
 
 // One item whatever the number of translation files.
 void ReaderWindowBase::AddTranslationMenu(HMENU menu) {
-    InsertTextItem(menu, 0, TEXT("Russian"), 8000);
+    InsertTextItem(menu, 0, TEXT("Russian"), IDM_TRANSLATION_FIRST);
     CheckMenuItem(menu, 0, MF_BYPOSITION | MF_CHECKED);
 }

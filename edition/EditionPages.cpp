@@ -1,5 +1,6 @@
 // Where this edition's pages differ from any other: the cover pictures, the
 // chapter starts and the settings key.
+#include "resources/resource.h"
 #include "window/ReaderWindow.h"
 
 namespace {
@@ -34,7 +35,7 @@ const TCHAR* ReaderWindow::ScrollKeyName() { return TEXT("MarrowgateNineVertshif
 
 // Identifiers past the ten chapters reach here too; they name no chapter.
 void ReaderWindow::GoToChapter(WPARAM command) {
-    const unsigned chapter = LOWORD(command) - 7000u;
+    const unsigned chapter = LOWORD(command) - IDM_CHAPTER_FIRST;
     if (chapter >= sizeof(ChapterStartCells) / sizeof(ChapterStartCells[0])) return;
     const int offset = ScrollOffset();
     const int top = textLayer.Cell(ChapterStartCells[chapter]).Top();

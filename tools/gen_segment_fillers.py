@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Writes the segment table's C++ fillers from the committed table.
 
-    tools/gen_segment_fillers.py IN.tsv OUTDIR
+    tools/gen_segment_fillers.py IN.tsv BLOCKS.txt OUTDIR
 
-OUTDIR receives SegmentBlockFillers.h, one FillSegments<A>To<B>.cpp per block
-of 300 entries, and FillSegmentTable.cpp with BookLoader::FillSegmentTable,
-which sizes the table, calls the blocks in their fixed order and fills the
-last 214 entries itself.  Every entry is four statements, each reaching the
+BLOCKS.txt names the blocks of 300 entries in their calling order, one
+"<A>To<B>" per line.  OUTDIR receives SegmentBlockFillers.h (the fillers and
+a table of them in calling order), one FillSegments<A>To<B>.cpp per block, and
+FillSegmentTable.cpp with BookLoader::FillSegmentTable, which sizes the table,
+calls the blocks in their fixed order and fills the last 214 entries itself.  Every entry is four statements, each reaching the
 entry through the table's bounded access, so that a table whose sizing failed
 sends every write to its fallback entry.  A file is rewritten only when its
 text changes, so that an unchanged table compiles nothing again.
@@ -18,10 +19,7 @@ import sys
 ENTRY_COUNT = 7714
 BLOCK = 300
 OWN_FIRST = 7500
-# The blocks in the order the initialiser calls them: ascending, except that
-# entries 1500..1799 come after 2700..2999.
-CALL_ORDER = [0, 300, 600, 900, 1200, 1800, 2100, 2400, 2700, 1500, 3000, 3300, 3600,
-              3900, 4200, 4500, 4800, 5100, 5400, 5700, 6000, 6300, 6600, 6900, 7200]
+BLOCK_NAME = re.compile(r"^(\d+)To(\d+)$")
 HEADER = "index\tline\tfirst\tlast\ttrack\tstart\tend"
 TIME = re.compile(r"^(\d+):(\d\d)\.(\d\d\d)$")
 TRACK = re.compile(r"^mrg9_\d\d\.WAV$")
@@ -56,6 +54,23 @@ def read_table(path):
     return rows
 
 
+def read_blocks(path):
+    """The first entries of the blocks, in calling order."""
+    firsts = []
+    with open(path, encoding="ascii") as source:
+        for number, text in enumerate(source.read().splitlines(), start=1):
+            text = text.strip()
+            if not text or text.startswith("#"):
+                continue
+            match = BLOCK_NAME.match(text)
+            if not match or int(match.group(2)) != int(match.group(1)) + BLOCK - 1:
+                raise SystemExit("%s:%d: expected <A>To<A+%d>, got %r" % (path, number, BLOCK - 1, text))
+            firsts.append(int(match.group(1)))
+    if sorted(firsts) != list(range(0, OWN_FIRST, BLOCK)):
+        raise SystemExit("%s: the blocks must cover entries 0 to %d once each" % (path, OWN_FIRST - 1))
+    return firsts
+
+
 def block_name(first):
     return "FillSegments%dTo%d" % (first, first + BLOCK - 1)
 
@@ -69,11 +84,18 @@ def entry_statements(index, row):
             + "    %s.EndTime().SetTime(0, %d, %d, %d);\n" % ((at,) + end))
 
 
-def header_text():
+def header_text(call_order):
     body = "".join("void %s(SegmentTable& table);\n" % block_name(first)
-                   for first in sorted(CALL_ORDER))
+                   for first in sorted(call_order))
+    table = "".join("    {%du, %du, %s},\n" % (first, first + BLOCK - 1, block_name(first))
+                    for first in call_order)
     return (BANNER + "#pragma once\n\n#include \"document/SegmentTable.h\"\n\n"
-            "// Each fills its 300 entries of the segment table from constants.\n" + body)
+            "// Each fills its 300 entries of the segment table from constants.\n" + body +
+            "\nstruct SegmentBlockFiller {\n    unsigned firstEntry;\n    unsigned lastEntry;\n"
+            "    void (*fill)(SegmentTable& table);\n};\n\n"
+            "// The fillers in the order in which BookLoader::FillSegmentTable calls them.\n"
+            "inline const SegmentBlockFiller kSegmentBlockFillers[%d] = {\n%s};\n"
+            % (len(call_order), table))
 
 
 def block_text(rows, first):
@@ -82,15 +104,15 @@ def block_text(rows, first):
             "void %s(SegmentTable& table) {\n%s}\n" % (block_name(first), body))
 
 
-def initialiser_text(rows):
-    calls = "".join("    %s(table);\n" % block_name(first) for first in CALL_ORDER)
+def initialiser_text(rows, call_order):
+    calls = "".join("    %s(table);\n" % block_name(first) for first in call_order)
     own = "".join(entry_statements(i, rows[i]) for i in range(OWN_FIRST, ENTRY_COUNT))
     return (BANNER + "#include \"SegmentBlockFillers.h\"\n#include \"document/BookLoader.h\"\n"
             "#include \"document/SegmentTable.h\"\n\n"
-            "bool BookLoader::FillSegmentTable(SegmentTable& table) {\n"
+            "void BookLoader::FillSegmentTable(SegmentTable& table) {\n"
             "    // A failed sizing leaves the table empty; the fill goes on into its\n"
-            "    // fallback entry, so the result is not needed.\n"
-            "    table.Resize(%du);\n%s%s    return true;\n}\n" % (ENTRY_COUNT, calls, own))
+            "    // fallback entry, which every lookup then reaches.\n"
+            "    (void)table.Resize(%du);\n%s%s}\n" % (ENTRY_COUNT, calls, own))
 
 
 def write_if_changed(path, text):
@@ -106,14 +128,15 @@ def write_if_changed(path, text):
 
 
 def main(argv):
-    if len(argv) != 3:
-        raise SystemExit("usage: gen_segment_fillers.py IN.tsv OUTDIR")
+    if len(argv) != 4:
+        raise SystemExit("usage: gen_segment_fillers.py IN.tsv BLOCKS.txt OUTDIR")
     rows = read_table(argv[1])
-    outdir = argv[2]
+    call_order = read_blocks(argv[2])
+    outdir = argv[3]
     os.makedirs(outdir, exist_ok=True)
-    files = {"SegmentBlockFillers.h": header_text(),
-             "FillSegmentTable.cpp": initialiser_text(rows)}
-    for first in CALL_ORDER:
+    files = {"SegmentBlockFillers.h": header_text(call_order),
+             "FillSegmentTable.cpp": initialiser_text(rows, call_order)}
+    for first in call_order:
         files[block_name(first) + ".cpp"] = block_text(rows, first)
     changed = [name for name, text in sorted(files.items())
                if write_if_changed(os.path.join(outdir, name), text)]

@@ -6,7 +6,7 @@
 // until then the layer takes its place and draws nothing.
 class ReaderBalloonLayer : public Layer {
 public:
-    ReaderBalloonLayer(ReaderWindowBase* owner, unsigned balloonSlots) : Layer(owner), slots(balloonSlots) {}
+    ReaderBalloonLayer(PageHost* owner, unsigned balloonSlots) : Layer(owner), slots(balloonSlots) {}
     ~ReaderBalloonLayer() override = default;
     void ScrollUp(int pixels) override { EmptyMethodWithArgument(pixels); }
     void ScrollDown(int pixels) override { EmptyMethodWithArgument(pixels); }

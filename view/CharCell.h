@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "document/BoundedArray.h"
-#include "view/Geometry.h"
+#include "base/BoundedArray.h"
+#include "base/Geometry.h"
 
 // One laid-out code unit of the book, in document coordinates. The ANSI
 // variant keeps the unit's low byte, which is what it measures and draws.

@@ -4,7 +4,7 @@ namespace {
 unsigned paintCounter = 0;
 }
 
-FigureLayer::FigureLayer(ReaderWindowBase* owner)
+FigureLayer::FigureLayer(PageHost* owner)
     : Layer(owner), window(owner), pen(CreatePen(PS_SOLID, 2, RGB(0, 143, 0))) {}
 
 void FigureLayer::Paint(HDC) {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "document/BoundedArray.h"
-#include "view/Geometry.h"
+#include "base/BoundedArray.h"
+#include "base/GdiGuards.h"
+#include "base/Geometry.h"
 #include "view/Layer.h"
 
 class PointList : public BoundedArray<Point> {};
@@ -23,7 +24,7 @@ inline void EmptyMapLayerMethod(int) {}
 // Layer 2: takes part in every scroll and paint, draws nothing.
 class MapLayerBase : public Layer {
 public:
-    explicit MapLayerBase(ReaderWindowBase* owner) : Layer(owner) {}
+    explicit MapLayerBase(PageHost* owner) : Layer(owner) {}
     ~MapLayerBase() override = default;
     void ScrollUp(int pixels) override { EmptyMapLayerMethod(pixels); }
     void ScrollDown(int pixels) override { EmptyMapLayerMethod(pixels); }
@@ -36,15 +37,15 @@ private:
 
 class MapLayer : public MapLayerBase {
 public:
-    explicit MapLayer(ReaderWindowBase* owner) : MapLayerBase(owner) {}
+    explicit MapLayer(PageHost* owner) : MapLayerBase(owner) {}
     ~MapLayer() override = default;
 };
 
 // Layer 4: keeps a figure's points up to date on every paint but draws nothing.
 class FigureLayer : public Layer {
 public:
-    explicit FigureLayer(ReaderWindowBase* owner);
-    ~FigureLayer() override = default;  // the pen lives until the process ends
+    explicit FigureLayer(PageHost* owner);
+    ~FigureLayer() override = default;
     void ScrollUp(int pixels) override { EmptyMethodWithArgument(pixels); }
     void ScrollDown(int pixels) override { EmptyMethodWithArgument(pixels); }
     void Paint(HDC dc) override;
@@ -54,14 +55,14 @@ public:
 
 private:
     static constexpr unsigned kPointCount = 12;
-    ReaderWindowBase* window;
-    HPEN pen;
+    PageHost* window;
+    UniquePen pen;
     Point points[kPointCount];
 };
 
 class ReaderFigureLayer : public FigureLayer {
 public:
-    explicit ReaderFigureLayer(ReaderWindowBase* owner) : FigureLayer(owner) {}
+    explicit ReaderFigureLayer(PageHost* owner) : FigureLayer(owner) {}
     ~ReaderFigureLayer() override = default;
 
 private:

@@ -2,14 +2,14 @@
 
 #include <windows.h>
 
-class ReaderWindowBase;
+class PageHost;
 
 // One drawing layer of the page. The window tells every layer, in order,
 // after it has changed its scroll offset, and paints every layer, in order,
 // into its own device context on every paint.
 class Layer {
 public:
-    explicit Layer(ReaderWindowBase* ownerWindow) : owner(ownerWindow) {}
+    explicit Layer(PageHost* ownerWindow) : owner(ownerWindow) {}
     Layer(const Layer&) = delete;
     Layer& operator=(const Layer&) = delete;
     virtual ~Layer() = default;
@@ -18,10 +18,10 @@ public:
     virtual void ScrollDown(int pixels) = 0;
     virtual void Paint(HDC dc) = 0;
 
-    ReaderWindowBase* Owner() const { return owner; }
+    PageHost* Owner() const { return owner; }
 
 private:
-    ReaderWindowBase* owner;
+    PageHost* owner;
 };
 
 // The one empty body that fills the slots a layer or window leaves empty.

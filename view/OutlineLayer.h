@@ -6,7 +6,7 @@
 // the phrase balloons; until then the layer takes its place and draws nothing.
 class DottedLineLayer : public Layer {
 public:
-    explicit DottedLineLayer(ReaderWindowBase* owner) : Layer(owner) {}
+    explicit DottedLineLayer(PageHost* owner) : Layer(owner) {}
     ~DottedLineLayer() override = default;
     void ScrollUp(int pixels) override { EmptyMethodWithArgument(pixels); }
     void ScrollDown(int pixels) override { EmptyMethodWithArgument(pixels); }
@@ -19,5 +19,5 @@ private:
 
 class OutlineLayer : public DottedLineLayer {
 public:
-    explicit OutlineLayer(ReaderWindowBase* owner) : DottedLineLayer(owner) {}
+    explicit OutlineLayer(PageHost* owner) : DottedLineLayer(owner) {}
 };

@@ -1,15 +1,15 @@
 #include "view/PictureLayer.h"
 
-#include "view/GdiGuards.h"
-#include "window/ReaderWindowBase.h"
+#include "base/GdiGuards.h"
+#include "view/PageHost.h"
 
 void PictureLayer::LoadPicture(unsigned i, const TCHAR* fileName, int y, int x) {
     Picture& picture = pictures.At(i);
     picture.y = y;
     picture.x = x;
     // Null when the file is missing or unreadable: the picture is then skipped.
-    picture.bitmap = static_cast<HBITMAP>(
-        LoadImage(Owner()->InstanceHandle(), fileName, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    picture.bitmap.Reset(static_cast<HBITMAP>(
+        LoadImage(Owner()->InstanceHandle(), fileName, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
 }
 
 // Pictures far from the window are skipped; the system clips the rest.
@@ -21,10 +21,10 @@ void PictureLayer::Paint(HDC dc) {
         const Picture& picture = pictures.At(i);
         if (!picture.bitmap) continue;
         BITMAP info = {};
-        if (GetObject(picture.bitmap, sizeof(info), &info) == 0) continue;
+        if (GetObject(picture.bitmap.Get(), sizeof(info), &info) == 0) continue;
         const int top = picture.y - offset;
         if (top > -1000 && top < offset + 1000) {
-            SelectedObject selected(memory.Get(), picture.bitmap);
+            SelectedObject selected(memory.Get(), picture.bitmap.Get());
             BitBlt(dc, picture.x, top, info.bmWidth, info.bmHeight, memory.Get(), 0, 0, SRCCOPY);
         }
     }

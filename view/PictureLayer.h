@@ -1,14 +1,16 @@
 #pragma once
 
-#include "document/BoundedArray.h"
+#include "base/BoundedArray.h"
+#include "base/GdiGuards.h"
 #include "view/Layer.h"
 
 // One placed bitmap, in document coordinates. A picture that was never
-// loaded has a null bitmap and is skipped.
+// loaded has no bitmap and is skipped; a picture loaded again deletes the
+// bitmap it had.
 struct Picture {
-    HBITMAP bitmap;
-    int y;
-    int x;
+    UniqueBitmap bitmap;
+    int y = 0;
+    int x = 0;
 };
 
 class PictureList : public BoundedArray<Picture> {};
@@ -17,14 +19,14 @@ class PictureList : public BoundedArray<Picture> {};
 // first, so the text layer paints over it.
 class PictureLayer : public Layer {
 public:
-    explicit PictureLayer(ReaderWindowBase* owner) : Layer(owner) {}
-    ~PictureLayer() override = default;  // the bitmaps stay loaded until the process ends
+    explicit PictureLayer(PageHost* owner) : Layer(owner) {}
+    ~PictureLayer() override = default;
 
     void ScrollUp(int pixels) override { EmptyMethodWithArgument(pixels); }
     void ScrollDown(int pixels) override { EmptyMethodWithArgument(pixels); }
     void Paint(HDC dc) override;
 
-    bool SetPictureCount(unsigned n) { return pictures.Resize(n); }
+    [[nodiscard]] bool SetPictureCount(unsigned n) { return pictures.Resize(n); }
     void LoadPicture(unsigned i, const TCHAR* fileName, int y, int x);
     const Picture& PictureAt(unsigned i) const { return pictures.At(i); }
 
@@ -34,6 +36,6 @@ private:
 
 class ReaderPictureLayer : public PictureLayer {
 public:
-    explicit ReaderPictureLayer(ReaderWindowBase* owner) : PictureLayer(owner) {}
+    explicit ReaderPictureLayer(PageHost* owner) : PictureLayer(owner) {}
     ~ReaderPictureLayer() override = default;
 };

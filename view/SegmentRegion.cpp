@@ -1,6 +1,7 @@
 #include "view/SegmentRegion.h"
 
-#include "window/ReaderWindow.h"
+#include "view/PageHost.h"
+#include "view/TextLayer.h"
 
 bool SegmentRegion::Contains(const Point& point) const {
     for (unsigned i = 0; i < count; ++i) {
@@ -17,7 +18,7 @@ bool SegmentRegionArray::HitTest(const Point& point, unsigned& index) const {
     return false;
 }
 
-void SegmentRegionArray::BuildRegion(ReaderWindow& window, const TextRange& range, unsigned line,
+void SegmentRegionArray::BuildRegion(PageHost& window, const TextRange& range, unsigned line,
                                      unsigned ordinal, unsigned k) {
     At(k).Set(line, ordinal, static_cast<unsigned>(range.First()), static_cast<unsigned>(range.Last()));
     const unsigned lineStart = window.LineStartCell(line);
@@ -45,7 +46,7 @@ void SegmentRegionArray::BuildRectangles(unsigned rows, unsigned k, TextLayer& t
     } else if (rows == 2) {
         n = text.Cell(firstCell).Left() <= text.Cell(lastCell).Right() ? 3 : 2;
     }
-    region.Resize(n);
+    if (!region.Resize(n)) return;  // a region without rectangles is never hit
 
     const int firstTop = text.Cell(firstCell).Top();
     unsigned secondRow = firstCell;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "document/BoundedArray.h"
+#include "base/BoundedArray.h"
 #include "document/TextLine.h"
-#include "view/Geometry.h"
+#include "base/Geometry.h"
 
-class ReaderWindow;
+class PageHost;
 class TextLayer;
 
 // The page area of one spoken segment or translated phrase: one to three
@@ -34,7 +34,7 @@ private:
 class SegmentRegionArray : public BoundedArray<SegmentRegion> {
 public:
     // The lowest region that contains the point; a miss leaves index at the count.
-    bool HitTest(const Point& point, unsigned& index) const;
-    void BuildRegion(ReaderWindow& window, const TextRange& range, unsigned line, unsigned ordinal, unsigned k);
+    [[nodiscard]] bool HitTest(const Point& point, unsigned& index) const;
+    void BuildRegion(PageHost& window, const TextRange& range, unsigned line, unsigned ordinal, unsigned k);
     void BuildRectangles(unsigned rows, unsigned k, TextLayer& text, unsigned firstCell, unsigned lastCell);
 };

@@ -4,7 +4,7 @@
 #include <wctype.h>
 
 #include "view/TraceLine.h"
-#include "window/ReaderWindowBase.h"
+#include "view/PageHost.h"
 
 namespace {
 bool IsLetter(TCHAR unit) {

@@ -7,14 +7,14 @@
 // window shows, word by word, each word in the colour of its first cell.
 class TextLayer : public Layer {
 public:
-    explicit TextLayer(ReaderWindowBase* owner) : Layer(owner) {}
+    explicit TextLayer(PageHost* owner) : Layer(owner) {}
     ~TextLayer() override = default;
 
     void ScrollUp(int pixels) override;
     void ScrollDown(int pixels) override;
     void Paint(HDC dc) override;
 
-    bool SetCellCount(unsigned n) { return cells.Resize(n); }
+    [[nodiscard]] bool SetCellCount(unsigned n) { return cells.Resize(n); }
     unsigned CellCount() const { return cells.count; }
     // A write past the last cell (the gap after a book's final line end) is
     // dropped, so the fallback cell stays the empty cell at the document's top.

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "resources/resource.h"
 #include "window/ReaderWindow.h"
 
 ReaderWindow* DialogLinkWindow = nullptr;
@@ -15,20 +16,20 @@ Application* Application::Instance() {
     return theApplication;
 }
 
+// Without its window the application has nothing to show; WinMain ends.
 Application::Application() {
-    AllocateReaderWindow(readerWindow);
-    DialogLinkWindow = readerWindow;
+    if (AllocateReaderWindow(readerWindow)) DialogLinkWindow = readerWindow;
 }
 
 // The window lives until the process ends.
 Application::~Application() = default;
 
-int Application::Start(HINSTANCE instance, int) {
+bool Application::Start(HINSTANCE instance, int) {
     // The frame always opens maximized, whatever show state the system passed.
-    readerWindow->CreateFrame(instance);
+    if (!readerWindow->CreateFrame(instance)) return false;
     readerWindow->Start();
     readerWindow->Invalidate();
-    return 1;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -163,18 +164,18 @@ int Application::OnCommand(HWND hwnd, UINT notifyCode, WPARAM wParam, LPARAM lPa
 
 int Application::OnMenuCommand(HWND hwnd, WPARAM wParam, LPARAM lParam, int) {
     const unsigned id = LOWORD(wParam);
-    if (id == 2000) {
+    if (id == IDM_EXIT) {
         DestroyWindow(hwnd);
-    } else if (id == 4001) {
+    } else if (id == IDM_ABOUT_AUDIO_BOOK) {
         readerWindow->OpenAudioBookLink();
-    } else if (id >= 4101 && id <= 4199) {
+    } else if (id >= IDM_GLOSSARY_FIRST && id < IDM_GLOSSARY_END) {
         readerWindow->OpenGlossaryLink(wParam);
-    } else if (id >= 7000 && id < 8000) {
+    } else if (id >= IDM_CHAPTER_FIRST && id < IDM_CHAPTER_END) {
         readerWindow->GoToChapter(wParam);
-    } else if (id >= 8000 && id < 9000) {
+    } else if (id >= IDM_TRANSLATION_FIRST && id < IDM_TRANSLATION_END) {
         readerWindow->ToggleTranslation(lParam, wParam);
     }
-    // 11000 and 11001, the exercises, do nothing.
+    // The exercises have no content: their commands do nothing.
     return 0;
 }
 

@@ -15,7 +15,8 @@ public:
     // Created on first use; none when memory is short (a later call tries again).
     static Application* Instance();
 
-    int Start(HINSTANCE instance, int showState);
+    // False when the window could not be created: nothing could end the loop.
+    [[nodiscard]] bool Start(HINSTANCE instance, int showState);
     ReaderWindow* Window() const { return readerWindow; }
 
     // Crackers: unpack a message, call one slot, say whether it is handled.

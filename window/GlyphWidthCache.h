@@ -4,16 +4,17 @@
 
 #include <type_traits>
 
-#include "document/BoundedArray.h"
+#include "base/BoundedArray.h"
 
 // Advance widths of single code units, per font. Each unit is measured once
 // through GDI; the layout then reads every cell's width from here.
 class GlyphWidthCache {
 public:
-    void SetFontCount(unsigned n) { fonts.Resize(n); }
+    // Without its tables the cache finds nothing: every width is measured.
+    void SetFontCount(unsigned n) { (void)fonts.Resize(n); }
 
     // False when the width of this unit in this font has not been stored.
-    bool Find(unsigned font, TCHAR unit, int& width) const {
+    [[nodiscard]] bool Find(unsigned font, TCHAR unit, int& width) const {
         const int stored = fonts.At(font).At(Index(unit));
         width = stored - 1;
         return stored != 0;

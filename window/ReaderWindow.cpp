@@ -81,21 +81,26 @@ void ReaderWindow::SetTranslationEnabled(unsigned index, bool enabled) {
 int ReaderWindow::DocumentHeight() { return textLayer.DocumentHeight(); }
 
 void ReaderWindow::Start() {
-    BookLoader::Instance().LoadAll();
+    const bool loaded = BookLoader::Instance().LoadAll();
     BookDocument& document = BookDocument::Instance();
     const unsigned totalCharacters = document.TotalCharacters();
     LineTable& lines = document.Lines();
 
     CreateFonts();
-    textLayer.SetCellCount(totalCharacters);
+    // Without cells the page stays empty; every lookup reaches the fallback cell.
+    (void)textLayer.SetCellCount(totalCharacters);
     LayoutText(lines);
     UpdateScrollRange();
     BuildPhraseRegions(lines);
     BuildSegmentRegions(document.Segments());
     SetTitleFromFirstLine(lines);
     textLayer.UpdateMaxScroll();
-    const int saved = static_cast<int>(GetPrivateProfileInt(SettingsSection(), ScrollKeyName(), 0, SettingsFile()));
     StartTimer(1, 100);
+    // A book that could not be loaded leaves the page empty, and the position
+    // saved for it stays in the settings file for the next run instead of
+    // being overwritten by the empty page's offset.
+    if (!loaded) return;
+    const int saved = static_cast<int>(GetPrivateProfileInt(SettingsSection(), ScrollKeyName(), 0, SettingsFile()));
     ScrollDown(saved, 1);
 }
 

@@ -38,8 +38,8 @@ public:
 
     // Services for the page view, the sound player and the edition.
     bool GetSegment(unsigned index, Segment& out);
-    unsigned LineStartCell(unsigned line) { return lineStarts.At(line); }
-    TextLayer& GetTextLayer() { return textLayer; }
+    unsigned LineStartCell(unsigned line) override { return lineStarts.At(line); }
+    TextLayer& GetTextLayer() override { return textLayer; }
     ReaderPictureLayer& GetPictureLayer() { return pictureLayer; }
     int CopyDisplayText(const BoundedArray<wchar_t>& text, TCHAR*& out);
     void SetTitleFromFirstLine(LineTable& lines);
@@ -52,7 +52,7 @@ public:
     // Layout of the whole book into the text layer's cells.
     void CreateFonts();
     void ComputeMetrics();
-    bool LayoutText(LineTable& lines);
+    void LayoutText(LineTable& lines);
     void LayoutLine(int& y, unsigned& cell, TextLine& line);
     bool LayoutRow(int y, TextLine& line, unsigned& cell, unsigned& word);
     unsigned FitRow(TextLine& line, unsigned firstWord, int& leftover, bool& lastRow);
@@ -102,4 +102,4 @@ private:
 };
 
 // Creates the one window; none (and false) when memory is short.
-bool AllocateReaderWindow(ReaderWindow*& window);
+[[nodiscard]] bool AllocateReaderWindow(ReaderWindow*& window);

@@ -1,17 +1,18 @@
 #include "window/ReaderWindowBase.h"
 
+#include "resources/resource.h"
 #include "window/MainWindowProc.h"
-#include "window/MenuItems.h"
+#include "base/MenuItems.h"
 
 ReaderWindowBase::ReaderWindowBase(const TCHAR* windowClassName, unsigned fontCount)
     : className(windowClassName), lineSegments(this) {
-    fonts.Resize(fontCount);  // an unsized table falls back on one null font
+    (void)fonts.Resize(fontCount);  // an unsized table falls back on one null font
     glyphWidths.SetFontCount(fontCount);
 }
 
 ReaderWindowBase::~ReaderWindowBase() = default;
 
-void ReaderWindowBase::CreateFrame(HINSTANCE moduleInstance) {
+bool ReaderWindowBase::CreateFrame(HINSTANCE moduleInstance) {
     instance = moduleInstance;
 
     WNDCLASSEX windowClass = {};
@@ -28,11 +29,12 @@ void ReaderWindowBase::CreateFrame(HINSTANCE moduleInstance) {
 
     HWND created = CreateWindowEx(0, className, TEXT(""), WS_OVERLAPPEDWINDOW | WS_VSCROLL, CW_USEDEFAULT, 0,
                                   CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
-    if (!created) return;
+    if (!created) return false;
     hwnd = created;
     ShowWindow(hwnd, SW_SHOWMAXIMIZED);
     UpdateWindow(hwnd);
     BuildMenuBar();
+    return true;
 }
 
 
@@ -54,11 +56,11 @@ void ReaderWindowBase::BuildMenuBar() {
     AppendPopup(bar, helpMenu, TEXT("Help"));
 
     MENUITEMINFO item;
-    InsertTextItem(fileMenu, 0, TEXT("Exit"), 2000, item);
-    InsertTextItem(helpMenu, 0, TEXT("How to Use..."), 3000, item);
-    InsertTextItem(helpMenu, 1, TEXT("About..."), 4000, item);
-    InsertTextItem(helpMenu, 2, TEXT("About the audio book"), 4001, item);
-    InsertTextItem(dictionariesMenu, 1, TEXT("Babylon"), 4100, item);
+    InsertTextItem(fileMenu, 0, TEXT("Exit"), IDM_EXIT, item);
+    InsertTextItem(helpMenu, 0, TEXT("How to Use..."), IDM_HOW_TO_USE, item);
+    InsertTextItem(helpMenu, 1, TEXT("About..."), IDM_ABOUT, item);
+    InsertTextItem(helpMenu, 2, TEXT("About the audio book"), IDM_ABOUT_AUDIO_BOOK, item);
+    InsertTextItem(dictionariesMenu, 1, TEXT("Babylon"), IDM_BABYLON, item);
     AddPhoneticsItem(dictionariesMenu, item);
     AddChapterMenu(goToMenu);
     AddTranslationMenu(translationsMenu);
@@ -115,7 +117,7 @@ void ReaderWindowBase::Paint(const Rect&) {
 
 void ReaderWindowBase::ToggleTranslation(LPARAM, WPARAM command) {
     const UINT id = LOWORD(command);
-    const unsigned index = id - 8000u;
+    const unsigned index = id - IDM_TRANSLATION_FIRST;
     const UINT state = GetMenuState(translationsMenu, id, MF_BYCOMMAND);
     // Translation 0 can never be switched off from the menu.
     if (state != static_cast<UINT>(-1) && (state & MF_CHECKED) && index != 0) {
@@ -143,20 +145,22 @@ int ReaderWindowBase::StoreDisplayUnit(wchar_t unit, TCHAR* place) {
 #endif
 }
 
-bool ReaderWindowBase::StartTimer(int, UINT interval) {
-    // Follow-scroll reads timer 20 whatever the caller asked for.
+void ReaderWindowBase::StartTimer(int, UINT interval) {
+    // Follow-scroll reads timer 20 whatever the caller asked for. Without the
+    // timer the page only stops following the voice; everything else works.
     (void)SetTimer(hwnd, 20, interval, nullptr);
-    return true;
 }
 
 HFONT ReaderWindowBase::CreateTextFont(unsigned index, int height) {
     HFONT font = CreateFont(height, 0, 0, 0, FW_LIGHT, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_ROMAN, nullptr);
-    fonts.At(index) = font;
+    // A font still selected into the kept context must not be deleted under it.
+    if (fonts.At(index)) (void)SelectObject(deviceContext, GetStockObject(SYSTEM_FONT));
+    fonts.At(index).Reset(font);
     return font;
 }
 
-HGDIOBJ ReaderWindowBase::SelectFont(unsigned index) { return SelectObject(deviceContext, fonts.At(index)); }
+HGDIOBJ ReaderWindowBase::SelectFont(unsigned index) { return SelectObject(deviceContext, fonts.At(index).Get()); }
 
 int ReaderWindowBase::CharWidth(TCHAR unit, unsigned fontIndex) {
     int width = 0;

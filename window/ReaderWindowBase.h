@@ -2,12 +2,15 @@
 
 #include <windows.h>
 
-#include "document/BoundedArray.h"
-#include "view/Geometry.h"
+#include "base/BoundedArray.h"
+#include "base/GdiGuards.h"
+#include "base/Geometry.h"
 #include "view/Layer.h"
+#include "view/PageHost.h"
 #include "window/GlyphWidthCache.h"
 
-class FontTable : public BoundedArray<HFONT> {};
+// The window's fonts, each deleted when a new one takes its place.
+class FontTable : public BoundedArray<UniqueFont> {};
 
 class LineSegment {
 public:
@@ -19,18 +22,18 @@ class LineSegmentArray : public BoundedArray<LineSegment> {};
 // Kept with the window; nothing sizes or draws it.
 class LineSegmentSet {
 public:
-    explicit LineSegmentSet(ReaderWindowBase* ownerWindow) : owner(ownerWindow) {}
+    explicit LineSegmentSet(PageHost* ownerWindow) : owner(ownerWindow) {}
     virtual ~LineSegmentSet() = default;
 
 private:
     LineSegmentArray lines;
-    ReaderWindowBase* owner;
+    PageHost* owner;
 };
 
 // The frame of the program's one window: class, menu bar, fonts, the kept
 // device context, the layer list, scrolling and the settings file. The
-// layers reach their window only through what this class offers.
-class ReaderWindowBase {
+// layers reach it only as their PageHost.
+class ReaderWindowBase : public PageHost {
 public:
     ReaderWindowBase(const TCHAR* windowClassName, unsigned fontCount);
     ReaderWindowBase(const ReaderWindowBase&) = delete;
@@ -54,31 +57,32 @@ public:
     virtual const TCHAR* ScrollKeyName() = 0;
     virtual void GoToChapter(WPARAM command) = 0;
     virtual void OpenAudioBookLink() = 0;
-    virtual ~ReaderWindowBase();
+    ~ReaderWindowBase() override;
     virtual void Start() = 0;
     virtual int DocumentHeight() = 0;
 
     // Frame and menu bar.
-    void CreateFrame(HINSTANCE moduleInstance);
+    // False when the window could not be created.
+    [[nodiscard]] bool CreateFrame(HINSTANCE moduleInstance);
     void BuildMenuBar();
     void SetHwnd(HWND window) { hwnd = window; }
-    HWND Hwnd() const { return hwnd; }
-    HDC DeviceContext() const { return deviceContext; }
-    HINSTANCE InstanceHandle() const { return instance; }
+    HWND Hwnd() const override { return hwnd; }
+    HDC DeviceContext() const override { return deviceContext; }
+    HINSTANCE InstanceHandle() const override { return instance; }
     HMENU TranslationsMenu() const { return translationsMenu; }
     HMENU ExercisesMenu() const { return exercisesMenu; }
     void Invalidate();
     void UpdateClientRect();
     void RefreshClientRect(int unused);
-    const Rect& ClientRect() const { return clientRect; }
+    const Rect& ClientRect() const override { return clientRect; }
     void SetMousePoint(int x, int y);
     Point& MousePoint(Point& out) const;
-    bool SetLayerCount(unsigned n) { return layers.Resize(n); }
+    [[nodiscard]] bool SetLayerCount(unsigned n) { return layers.Resize(n); }
     void SetLayer(Layer* layer, unsigned index) { layers.At(index) = layer; }
     void ToggleTranslation(LPARAM unused, WPARAM command);
     void SetTitle(const TCHAR* text);
     int StoreDisplayUnit(wchar_t unit, TCHAR* place);
-    bool StartTimer(int unused, UINT interval);
+    void StartTimer(int unused, UINT interval);
 
     // Edition hooks of the frame and the menu bar.
     HICON SmallIcon(HINSTANCE moduleInstance);
@@ -90,7 +94,7 @@ public:
     // Fonts and metrics. Widths come from a per-font cache: measuring every
     // code unit of the book through GDI costs seconds under load.
     HFONT CreateTextFont(unsigned index, int height);
-    HGDIOBJ SelectFont(unsigned index);
+    HGDIOBJ SelectFont(unsigned index) override;
     int CharWidth(TCHAR unit, unsigned fontIndex);
     int LineHeight(unsigned fontIndex);
     void DesktopSize(int& width, int& height);
@@ -99,10 +103,10 @@ public:
     int ScrollRatio();
     void ScrollUp(int pixels, unsigned char updateBar);
     void ScrollDown(int pixels, unsigned char updateBar);
-    int ScrollOffset() const { return scrollOffset; }
-    int SetScrollOffset(int offset) { return scrollOffset = offset; }
+    int ScrollOffset() const override { return scrollOffset; }
+    void SetScrollOffset(int offset) override { scrollOffset = offset; }
     int MaxScroll() const { return maxScroll; }
-    void SetMaxScroll(int offset) { maxScroll = offset; }
+    void SetMaxScroll(int offset) override { maxScroll = offset; }
     void SetScrollBarPos(int position);
     void UpdateScrollRange();
 

@@ -4,7 +4,7 @@
 #include "window/ReaderWindow.h"
 
 void ReaderWindow::BuildPhraseRegions(LineTable& lines) {
-    phraseRegions.Resize(CountPhrases(lines));
+    if (!phraseRegions.Resize(CountPhrases(lines))) return;  // no phrases, or no room: nothing to hit
     unsigned k = 0;
     for (unsigned j = 0; j < lines.count; ++j) {
         PhraseList& phrases = lines.At(j).Translation(0);
@@ -14,7 +14,7 @@ void ReaderWindow::BuildPhraseRegions(LineTable& lines) {
 
 // Region j belongs to segment j, whether or not its line was loaded.
 void ReaderWindow::BuildSegmentRegions(SegmentTable& table) {
-    segmentRegions.Resize(table.count);
+    if (!segmentRegions.Resize(table.count)) return;
     unsigned previousLine = 0xFFFFFFFFu;
     unsigned ordinal = 0;
     for (unsigned j = 0; j < table.count; ++j) {

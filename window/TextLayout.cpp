@@ -32,19 +32,22 @@ void ReaderWindow::ComputeMetrics() {
     lineHeight = LineHeight(0);
 }
 
-bool ReaderWindow::LayoutText(LineTable& lines) {
+void ReaderWindow::LayoutText(LineTable& lines) {
     ComputeMetrics();
     int y = 2 * lineHeight;
     unsigned cell = 0;
-    lineStarts.Resize(lines.count);
-    pictureLayer.SetPictureCount(PictureCount());
+    // Without room for the line starts every line maps to cell 0: the page
+    // still shows, only the clicks find nothing where they should.
+    (void)lineStarts.Resize(lines.count);
+    // Without room for the pictures their places stay empty; the room they
+    // take in the text is kept all the same.
+    (void)pictureLayer.SetPictureCount(PictureCount());
     for (unsigned i = 0; i < lines.count; ++i) {
         lineStarts.At(i) = cell;
         LayoutLine(y, cell, lines.At(i));
         PlacePicturesAfterLine(i, y);
     }
     SetVisibleRangeFrom(0);
-    return false;
 }
 
 void ReaderWindow::LayoutLine(int& y, unsigned& cell, TextLine& line) {

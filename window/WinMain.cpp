@@ -7,8 +7,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showState) {
     Application* application = Application::Instance();
     // Without the application or its window there is nothing to show.
     if (!application || !application->Window()) return 1;
-    application->Start(instance, showState);
-    if (!application->Window()->Hwnd()) return 1;  // no frame window: nothing could ever end the loop
+    if (!application->Start(instance, showState)) return 1;  // no frame window: nothing could ever end the loop
 
     MSG message;
     for (;;) {

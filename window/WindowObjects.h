@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/Lock.h"
+#include "base/Lock.h"
 
 class ReaderWindowBase;
 

@@ -65,7 +65,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ReaderWindow& reader = *application->Window();
     // The steps of Application::Start, timed one by one.
     const double frameStart = Now();
-    reader.CreateFrame(instance);
+    if (!reader.CreateFrame(instance)) return 1;
     const double frameEnd = Now();
     reader.Start();
     const double startEnd = Now();

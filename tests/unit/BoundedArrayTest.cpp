@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "FailingAllocations.h"
-#include "document/BoundedArray.h"
-#include "view/Geometry.h"
+#include "base/BoundedArray.h"
+#include "base/Geometry.h"
 
 namespace {
 

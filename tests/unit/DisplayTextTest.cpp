@@ -12,7 +12,7 @@ struct DisplayCase {
 };
 
 void Fill(BoundedArray<wchar_t>& units, const std::wstring& text) {
-    units.Resize(static_cast<unsigned>(text.size()));
+    EXPECT_TRUE(units.Resize(static_cast<unsigned>(text.size())) || text.empty());
     for (unsigned i = 0; i < text.size(); ++i) units.At(i) = text[i];
 }
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "view/Geometry.h"
+#include "base/Geometry.h"
 
 namespace {
 

@@ -26,7 +26,7 @@ class HitRegions : public ::testing::Test {
 protected:
     void SetUp() override {
         TextLayer& text = reader.GetTextLayer();
-        text.SetCellCount(4 * kRowCells);
+        ASSERT_TRUE(text.SetCellCount(4 * kRowCells));
         for (unsigned row = 0; row < 4; ++row) {
             for (unsigned c = 0; c < kRowCells; ++c) {
                 const TCHAR unit = c + 1 == kRowCells ? TEXT(' ') : TEXT('a');
@@ -39,7 +39,7 @@ protected:
 
     SegmentRegion& Build(unsigned first, unsigned last) {
         TextLayer& text = reader.GetTextLayer();
-        regions.Resize(1);
+        EXPECT_TRUE(regions.Resize(1));
         regions.BuildRectangles(text.CountRows(first, last), 0, text, first, last);
         return regions.At(0);
     }
@@ -94,7 +94,7 @@ TEST_F(HitRegions, AreHitOnlyWhereTheirTextAndBridgesAre) {
 
 TEST_F(HitRegions, HitTestReportsTheLowestRegionAndAMissReportsTheCount) {
     TextLayer& text = reader.GetTextLayer();
-    regions.Resize(3);
+    ASSERT_TRUE(regions.Resize(3));
     regions.BuildRectangles(1, 0, text, CellAt(2, 80), CellAt(2, 200));
     regions.BuildRectangles(1, 1, text, CellAt(0, 80), CellAt(0, 400));
     regions.BuildRectangles(1, 2, text, CellAt(0, 300), CellAt(0, 500));
@@ -110,7 +110,7 @@ TEST_F(HitRegions, HitTestReportsTheLowestRegionAndAMissReportsTheCount) {
 
 TEST_F(HitRegions, ARegionWhoseRectanglesCouldNotBeAllocatedIsNeverHit) {
     TextLayer& text = reader.GetTextLayer();
-    regions.Resize(1);
+    ASSERT_TRUE(regions.Resize(1));
     AllocationFaults::FailNext(1);
     regions.BuildRectangles(1, 0, text, CellAt(0, 80), CellAt(0, 400));
     unsigned index = 0;

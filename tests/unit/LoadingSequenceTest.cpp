@@ -17,7 +17,7 @@ TEST(LoadingSequence, LoadsTextTranslationsSegmentsAndTotals) {
     ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(L"Hello world\r\n\r\na  b\r\n")));
     ASSERT_TRUE(ScratchFolder::Write(L"book_t1.txt", Utf16Bytes(L"0 0 4\r\nhi\r\n")));
     BookDocument& document = BookDocument::Instance();
-    document.Segments().Resize(0);
+    document.Segments().Clear();
 
     EXPECT_TRUE(BookLoader::Instance().LoadAll());
 
@@ -35,7 +35,7 @@ TEST(LoadingSequence, MissingBookStillLoadsTheRest) {
     ASSERT_TRUE(folder.Ready());
     ASSERT_TRUE(ScratchFolder::Write(L"book_t1.txt", Utf16Bytes(L"0 0 4\r\nhi\r\n")));
     BookDocument& document = BookDocument::Instance();
-    document.Segments().Resize(0);
+    document.Segments().Clear();
 
     EXPECT_TRUE(BookLoader::Instance().LoadAll());
 
@@ -61,7 +61,7 @@ TEST(LoadingSequence, NothingElseLoadsWhenTheLinesCannotBeStored) {
 
     // Now there is one translation file, and the line array cannot be had.
     ASSERT_TRUE(ScratchFolder::Remove(L"book_t2.txt"));
-    document.Segments().Resize(0);
+    document.Segments().Clear();
     {
         FailingAllocations failing(1, 1);
         EXPECT_FALSE(BookLoader::Instance().LoadAll());

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource.h"
 #include "tests/unit/StartedReader.h"
 
 namespace {
@@ -25,16 +26,16 @@ std::string MenuText(HMENU menu, UINT position) {
 
 const std::vector<Popup>& ExpectedMenuBar() {
     static const std::vector<Popup> bar = {
-        {"File", {{"Exit", 2000, false}}},
+        {"File", {{"Exit", IDM_EXIT, false}}},
         {"Go to...",
-         {{"Chapter 1", 7000, false}, {"Chapter 2", 7001, false}, {"Chapter 3", 7002, false},
-          {"Chapter 4", 7003, false}, {"Chapter 5", 7004, false}, {"Chapter 6", 7005, false},
-          {"Chapter 7", 7006, false}, {"Chapter 8", 7007, false}, {"Chapter 9", 7008, false},
-          {"Chapter 10", 7009, false}}},
-        {"Translations", {{"Russian", 8000, true}}},
-        {"Exercises", {{"Articles", 11000, false}, {"This, that, these, those", 11001, false}}},
-        {"Dictionaries", {{"Babylon", 4100, false}}},
-        {"Help", {{"How to Use...", 3000, false}, {"About...", 4000, false}, {"About the audio book", 4001, false}}},
+         {{"Chapter 1", IDM_CHAPTER_FIRST + 0, false}, {"Chapter 2", IDM_CHAPTER_FIRST + 1, false}, {"Chapter 3", IDM_CHAPTER_FIRST + 2, false},
+          {"Chapter 4", IDM_CHAPTER_FIRST + 3, false}, {"Chapter 5", IDM_CHAPTER_FIRST + 4, false}, {"Chapter 6", IDM_CHAPTER_FIRST + 5, false},
+          {"Chapter 7", IDM_CHAPTER_FIRST + 6, false}, {"Chapter 8", IDM_CHAPTER_FIRST + 7, false}, {"Chapter 9", IDM_CHAPTER_FIRST + 8, false},
+          {"Chapter 10", IDM_CHAPTER_FIRST + 9, false}}},
+        {"Translations", {{"Russian", IDM_TRANSLATION_FIRST, true}}},
+        {"Exercises", {{"Articles", IDM_EXERCISE_ARTICLES, false}, {"This, that, these, those", IDM_EXERCISE_THIS_THAT, false}}},
+        {"Dictionaries", {{"Babylon", IDM_BABYLON, false}}},
+        {"Help", {{"How to Use...", IDM_HOW_TO_USE, false}, {"About...", IDM_ABOUT, false}, {"About the audio book", IDM_ABOUT_AUDIO_BOOK, false}}},
     };
     return bar;
 }
@@ -74,8 +75,8 @@ TEST(MenuBar, ChoosingTheCheckedFirstTranslationKeepsItOn) {
     ReaderWindow& reader = StartedReader();
     LineTable& lines = BookDocument::Instance().Lines();
     for (int round = 0; round < 2; ++round) {
-        SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(8000, 0), 0);
-        EXPECT_TRUE(GetMenuState(reader.TranslationsMenu(), 8000, MF_BYCOMMAND) & MF_CHECKED);
+        SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(IDM_TRANSLATION_FIRST, 0), 0);
+        EXPECT_TRUE(GetMenuState(reader.TranslationsMenu(), IDM_TRANSLATION_FIRST, MF_BYCOMMAND) & MF_CHECKED);
         EXPECT_TRUE(lines.IsTranslationEnabled(0));
     }
 }
@@ -113,7 +114,7 @@ TEST(WindowFrame, KeepsOneDeviceContextAndTimerTwenty) {
     // The timer runs as timer 20, whatever identifier the caller passes.
     EXPECT_FALSE(KillTimer(reader.Hwnd(), 1));
     EXPECT_TRUE(KillTimer(reader.Hwnd(), 20));
-    EXPECT_TRUE(reader.StartTimer(1, 100));
+    reader.StartTimer(1, 100);
     EXPECT_FALSE(KillTimer(reader.Hwnd(), 1));
     EXPECT_TRUE(KillTimer(reader.Hwnd(), 20));
     reader.StartTimer(1, 100);

@@ -5,40 +5,10 @@
 #include <vector>
 
 #include "tests/unit/StartedReader.h"
-#include "view/GdiGuards.h"
+#include "base/GdiGuards.h"
 
 namespace {
 const COLORREF kPictureColour = RGB(40, 90, 200);
-
-// A 24-bit bitmap file of one colour, written beside the book.
-void WriteBitmapFile(const wchar_t* name, int width, int height) {
-    const int rowBytes = (width * 3 + 3) & ~3;
-    BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof(info);
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + rowBytes * height;
-    std::vector<unsigned char> pixels(static_cast<size_t>(rowBytes * height), 0);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            unsigned char* p = &pixels[static_cast<size_t>(y * rowBytes + x * 3)];
-            p[0] = GetBValue(kPictureColour);
-            p[1] = GetGValue(kPictureColour);
-            p[2] = GetRValue(kPictureColour);
-        }
-    }
-    FILE* f = _wfopen(name, L"wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(&file, sizeof(file), 1, f);
-    fwrite(&info, sizeof(info), 1, f);
-    fwrite(pixels.data(), 1, pixels.size(), f);
-    fclose(f);
-}
 
 struct PictureCase {
     int scrollOffset;
@@ -68,9 +38,9 @@ bool PaintedAt(ReaderWindow& reader, int documentTop, int scrollOffset) {
 
 TEST(PictureLayer, DrawsAPictureOnlyWhileItsTopIsNearTheWindow) {
     ReaderWindow& reader = ReaderAtTopOfBook();
-    WriteBitmapFile(L"probe.bmp", 40, 1200);
+    ASSERT_TRUE(WriteBitmapFile(L"probe.bmp", 40, 1200, kPictureColour));
     PictureLayer& layer = reader.GetPictureLayer();
-    layer.SetPictureCount(1);
+    ASSERT_TRUE(layer.SetPictureCount(1));
     const PictureCase cases[] = {
         {0, 999, true}, {0, 1000, false}, {2000, 4999, true}, {2000, 1001, true}, {2000, 1000, false},
     };
@@ -86,10 +56,10 @@ TEST(PictureLayer, DrawsAPictureOnlyWhileItsTopIsNearTheWindow) {
 TEST(PictureLayer, APictureWhoseFileIsMissingIsSkipped) {
     ReaderWindow& reader = ReaderAtTopOfBook();
     PictureLayer& layer = reader.GetPictureLayer();
-    layer.SetPictureCount(2);
+    ASSERT_TRUE(layer.SetPictureCount(2));
     layer.LoadPicture(0, TEXT("no such picture.bmp"), 100, 300);
-    EXPECT_EQ(layer.PictureAt(0).bitmap, nullptr);
-    EXPECT_EQ(layer.PictureAt(1).bitmap, nullptr);  // never loaded
+    EXPECT_EQ(layer.PictureAt(0).bitmap.Get(), nullptr);
+    EXPECT_EQ(layer.PictureAt(1).bitmap.Get(), nullptr);  // never loaded
     EXPECT_FALSE(PaintedAt(reader, 100, 0));
     ReaderAtTopOfBook();
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "document/ProcessObjects.h"
+#include "window/ProcessObjects.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "resources/resource.h"
 #include "tests/unit/StartedReader.h"
 
 namespace {
@@ -130,14 +131,14 @@ TEST(ChapterJump, EveryChapterPutsItsStartCellAtTheTopEdge) {
     const unsigned starts[10] = {0, 29222, 69129, 94573, 113738, 175654, 198987, 208107, 234348, 270865};
     TextLayer& text = reader.GetTextLayer();
     for (unsigned chapter = 0; chapter < 10; ++chapter) {
-        SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(7000 + chapter, 0), 0);
+        SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(IDM_CHAPTER_FIRST + chapter, 0), 0);
         const int top = text.Cell(starts[chapter]).Top();
         const int expected = top < reader.MaxScroll() ? top : reader.MaxScroll();
         EXPECT_EQ(reader.ScrollOffset(), expected) << "chapter " << chapter + 1;
         EXPECT_EQ(SavedScrollOffset(), expected);
     }
     // Chapter 1 is two line heights below the top of the document.
-    SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(7000, 0), 0);
+    SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(IDM_CHAPTER_FIRST, 0), 0);
     EXPECT_EQ(reader.ScrollOffset(), 2 * reader.LineHeightPixels());
     // Identifiers past the tenth chapter name none.
     SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(7010, 0), 0);

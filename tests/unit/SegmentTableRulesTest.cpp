@@ -13,35 +13,10 @@
 #include <vector>
 
 #include "FailingAllocations.h"
+#include "SegmentBlockFillers.h"
 #include "document/BookLoader.h"
 #include "document/SegmentTable.h"
 
-// The generated block fillers (their header is a build product).
-void FillSegments0To299(SegmentTable& table);
-void FillSegments300To599(SegmentTable& table);
-void FillSegments600To899(SegmentTable& table);
-void FillSegments900To1199(SegmentTable& table);
-void FillSegments1200To1499(SegmentTable& table);
-void FillSegments1500To1799(SegmentTable& table);
-void FillSegments1800To2099(SegmentTable& table);
-void FillSegments2100To2399(SegmentTable& table);
-void FillSegments2400To2699(SegmentTable& table);
-void FillSegments2700To2999(SegmentTable& table);
-void FillSegments3000To3299(SegmentTable& table);
-void FillSegments3300To3599(SegmentTable& table);
-void FillSegments3600To3899(SegmentTable& table);
-void FillSegments3900To4199(SegmentTable& table);
-void FillSegments4200To4499(SegmentTable& table);
-void FillSegments4500To4799(SegmentTable& table);
-void FillSegments4800To5099(SegmentTable& table);
-void FillSegments5100To5399(SegmentTable& table);
-void FillSegments5400To5699(SegmentTable& table);
-void FillSegments5700To5999(SegmentTable& table);
-void FillSegments6000To6299(SegmentTable& table);
-void FillSegments6300To6599(SegmentTable& table);
-void FillSegments6600To6899(SegmentTable& table);
-void FillSegments6900To7199(SegmentTable& table);
-void FillSegments7200To7499(SegmentTable& table);
 
 namespace {
 
@@ -116,7 +91,7 @@ using Pairs = std::vector<std::pair<const Row*, const Row*>>;
 
 SegmentTable& FilledTable() {
     static SegmentTable table;
-    static const bool filled = BookLoader::Instance().FillSegmentTable(table);
+    static const bool filled = (BookLoader::Instance().FillSegmentTable(table), true);
     (void)filled;
     return table;
 }
@@ -265,36 +240,35 @@ const TrackRun kGroupTracks[] = {
 
 struct Block {
     int firstEntry, lastEntry, firstLine, lastLine, firstTrack, lastTrack;
-    void (*fill)(SegmentTable&);
 };
 // In the order the initialiser calls them; the initialiser's own block last.
 const Block kBlocks[] = {
-    {0, 299, 0, 76, 1, 2, FillSegments0To299},
-    {300, 599, 76, 134, 2, 3, FillSegments300To599},
-    {600, 899, 134, 187, 3, 4, FillSegments600To899},
-    {900, 1199, 188, 235, 4, 5, FillSegments900To1199},
-    {1200, 1499, 236, 275, 5, 6, FillSegments1200To1499},
-    {1800, 2099, 321, 373, 7, 8, FillSegments1800To2099},
-    {2100, 2399, 373, 454, 8, 9, FillSegments2100To2399},
-    {2400, 2699, 455, 517, 9, 11, FillSegments2400To2699},
-    {2700, 2999, 517, 590, 11, 12, FillSegments2700To2999},
-    {1500, 1799, 276, 321, 6, 7, FillSegments1500To1799},
-    {3000, 3299, 590, 655, 12, 14, FillSegments3000To3299},
-    {3300, 3599, 657, 741, 14, 15, FillSegments3300To3599},
-    {3600, 3899, 741, 832, 15, 17, FillSegments3600To3899},
-    {3900, 4199, 832, 900, 17, 18, FillSegments3900To4199},
-    {4200, 4499, 900, 978, 18, 19, FillSegments4200To4499},
-    {4500, 4799, 978, 1053, 19, 20, FillSegments4500To4799},
-    {4800, 5099, 1053, 1106, 20, 21, FillSegments4800To5099},
-    {5100, 5399, 1107, 1168, 21, 23, FillSegments5100To5399},
-    {5400, 5699, 1170, 1220, 23, 24, FillSegments5400To5699},
-    {5700, 5999, 1220, 1303, 24, 25, FillSegments5700To5999},
-    {6000, 6299, 1303, 1370, 25, 27, FillSegments6000To6299},
-    {6300, 6599, 1370, 1415, 27, 28, FillSegments6300To6599},
-    {6600, 6899, 1417, 1477, 29, 30, FillSegments6600To6899},
-    {6900, 7199, 1477, 1532, 30, 31, FillSegments6900To7199},
-    {7200, 7499, 1532, 1596, 31, 32, FillSegments7200To7499},
-    {7500, 7713, 1596, 1633, 32, 32, nullptr},
+    {0, 299, 0, 76, 1, 2},
+    {300, 599, 76, 134, 2, 3},
+    {600, 899, 134, 187, 3, 4},
+    {900, 1199, 188, 235, 4, 5},
+    {1200, 1499, 236, 275, 5, 6},
+    {1800, 2099, 321, 373, 7, 8},
+    {2100, 2399, 373, 454, 8, 9},
+    {2400, 2699, 455, 517, 9, 11},
+    {2700, 2999, 517, 590, 11, 12},
+    {1500, 1799, 276, 321, 6, 7},
+    {3000, 3299, 590, 655, 12, 14},
+    {3300, 3599, 657, 741, 14, 15},
+    {3600, 3899, 741, 832, 15, 17},
+    {3900, 4199, 832, 900, 17, 18},
+    {4200, 4499, 900, 978, 18, 19},
+    {4500, 4799, 978, 1053, 19, 20},
+    {4800, 5099, 1053, 1106, 20, 21},
+    {5100, 5399, 1107, 1168, 21, 23},
+    {5400, 5699, 1170, 1220, 23, 24},
+    {5700, 5999, 1220, 1303, 24, 25},
+    {6000, 6299, 1303, 1370, 25, 27},
+    {6300, 6599, 1370, 1415, 27, 28},
+    {6600, 6899, 1417, 1477, 29, 30},
+    {6900, 7199, 1477, 1532, 30, 31},
+    {7200, 7499, 1532, 1596, 31, 32},
+    {7500, 7713, 1596, 1633, 32, 32},
 };
 
 // Known rows; -1 marks a field that is not known.
@@ -789,18 +763,28 @@ bool SameEntry(const Segment& a, const Segment& b) {
            x.start == y.start && x.end == y.end && x.valid == y.valid;
 }
 
+// The initialiser's own entries close the list of blocks; the fillers are
+// called in the order of the others.
+TEST(SegmentTableFill, TheFillersAreCalledInTheBlocksOrder) {
+    const size_t fillers = sizeof(kSegmentBlockFillers) / sizeof(kSegmentBlockFillers[0]);
+    ASSERT_EQ(fillers + 1, sizeof(kBlocks) / sizeof(kBlocks[0]));
+    for (size_t i = 0; i < fillers; ++i) {
+        EXPECT_EQ(static_cast<unsigned>(kBlocks[i].firstEntry), kSegmentBlockFillers[i].firstEntry) << i;
+        EXPECT_EQ(static_cast<unsigned>(kBlocks[i].lastEntry), kSegmentBlockFillers[i].lastEntry) << i;
+    }
+}
+
 TEST(SegmentTableFill, EachBlockFillerWritesOnlyItsOwnEntries) {
-    for (const Block& block : kBlocks) {
-        if (!block.fill) continue;
+    for (const SegmentBlockFiller& block : kSegmentBlockFillers) {
         SegmentTable table;
         ASSERT_TRUE(table.Resize(kEntries));
         block.fill(table);
-        for (int i = 0; i < kEntries; ++i) {
+        for (unsigned i = 0; i < static_cast<unsigned>(kEntries); ++i) {
             bool own = i >= block.firstEntry && i <= block.lastEntry;
-            const Segment& s = table.At(static_cast<unsigned>(i));
+            const Segment& s = table.At(i);
             ASSERT_EQ(own ? 1 : 0, s.IsValid()) << "filler from " << block.firstEntry << ", entry " << i;
             if (own) {
-                ASSERT_TRUE(SameEntry(s, FilledTable().At(static_cast<unsigned>(i)))) << "entry " << i;
+                ASSERT_TRUE(SameEntry(s, FilledTable().At(i))) << "entry " << i;
             }
         }
     }
@@ -809,11 +793,11 @@ TEST(SegmentTableFill, EachBlockFillerWritesOnlyItsOwnEntries) {
 TEST(SegmentTableFill, FillingInIndexOrderGivesTheSameTable) {
     SegmentTable ascending;
     ASSERT_TRUE(ascending.Resize(kEntries));
-    std::vector<const Block*> order;
-    for (const Block& block : kBlocks)
-        if (block.fill) order.push_back(&block);
-    std::sort(order.begin(), order.end(), [](const Block* a, const Block* b) { return a->firstEntry < b->firstEntry; });
-    for (const Block* block : order) block->fill(ascending);
+    std::vector<const SegmentBlockFiller*> order;
+    for (const SegmentBlockFiller& block : kSegmentBlockFillers) order.push_back(&block);
+    std::sort(order.begin(), order.end(),
+              [](const SegmentBlockFiller* a, const SegmentBlockFiller* b) { return a->firstEntry < b->firstEntry; });
+    for (const SegmentBlockFiller* block : order) block->fill(ascending);
     for (int i = 0; i < 7500; ++i)
         ASSERT_TRUE(SameEntry(ascending.At(static_cast<unsigned>(i)), FilledTable().At(static_cast<unsigned>(i))))
             << "entry " << i;
@@ -821,8 +805,8 @@ TEST(SegmentTableFill, FillingInIndexOrderGivesTheSameTable) {
 
 TEST(SegmentTableFill, RefillingGivesTheSameValues) {
     SegmentTable table;
-    EXPECT_TRUE(BookLoader::Instance().FillSegmentTable(table));
-    EXPECT_TRUE(BookLoader::Instance().FillSegmentTable(table));
+    BookLoader::Instance().FillSegmentTable(table);
+    BookLoader::Instance().FillSegmentTable(table);
     ASSERT_EQ(static_cast<unsigned>(kEntries), table.count);
     for (int i = 0; i < kEntries; ++i)
         ASSERT_TRUE(SameEntry(table.At(static_cast<unsigned>(i)), FilledTable().At(static_cast<unsigned>(i))));
@@ -830,12 +814,10 @@ TEST(SegmentTableFill, RefillingGivesTheSameValues) {
 
 TEST(SegmentTableFill, FailedSizingLeavesAnEmptyTableWhoseFallbackHoldsTheLastEntry) {
     SegmentTable table;
-    bool result;
     {
         FailingAllocations failing(1);  // only the table's own sizing fails
-        result = BookLoader::Instance().FillSegmentTable(table);
+        BookLoader::Instance().FillSegmentTable(table);
     }
-    EXPECT_TRUE(result);
     EXPECT_EQ(0u, table.count);
     EXPECT_EQ(nullptr, table.items);
     Row fallback = ReadRow(table.fallback, 7713);

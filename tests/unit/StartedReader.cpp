@@ -1,6 +1,9 @@
 #include "tests/unit/StartedReader.h"
 
+#include <gtest/gtest.h>
 #include <stdio.h>
+
+#include <vector>
 
 #include "document/BookLoader.h"
 #include "window/Application.h"
@@ -41,7 +44,7 @@ ReaderWindow& StartedReader() {
     WriteFixtureBook(folder);
     SetCurrentDirectoryW(folder);
     Application* application = Application::Instance();
-    application->Start(GetModuleHandle(nullptr), SW_SHOWNORMAL);
+    if (!application->Start(GetModuleHandle(nullptr), SW_SHOWNORMAL)) ADD_FAILURE() << "the reader window was not created";
     PumpMessages();
     reader = application->Window();
     return *reader;
@@ -59,7 +62,7 @@ void MakeLines(LineTable& lines, const std::wstring& text) {
     BookLoader& loader = BookLoader::Instance();
     unsigned count = 0;
     loader.CountLines(count, text.data(), static_cast<unsigned>(text.size()));
-    lines.Resize(count);
+    EXPECT_TRUE(lines.Resize(count));
     loader.SplitLines(lines, text.data(), static_cast<unsigned>(text.size()));
 }
 
@@ -72,7 +75,7 @@ ReaderWindow& ReaderAtTopOfBook() {
     reader.UpdateClientRect();
     static LineTable lines;
     if (lines.count == 0) MakeLines(lines, FixtureBookText());
-    reader.GetTextLayer().SetCellCount(static_cast<unsigned>(FixtureBookText().size()) - (lines.count - 1));
+    EXPECT_TRUE(reader.GetTextLayer().SetCellCount(static_cast<unsigned>(FixtureBookText().size()) - (lines.count - 1)));
     reader.LayoutText(lines);
     reader.GetTextLayer().UpdateMaxScroll();
     reader.ScrollUp(reader.ScrollOffset(), 1);
@@ -82,4 +85,32 @@ ReaderWindow& ReaderAtTopOfBook() {
 
 int SavedScrollOffset(int missing) {
     return static_cast<int>(GetPrivateProfileIntW(L"Start", L"MarrowgateNineVertshift", missing, L"quillor.ini"));
+}
+
+bool WriteBitmapFile(const wchar_t* name, int width, int height, COLORREF colour) {
+    const int rowBytes = (width * 3 + 3) & ~3;
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof(info);
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + rowBytes * height;
+    std::vector<unsigned char> pixels(static_cast<size_t>(rowBytes * height), 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned char* p = &pixels[static_cast<size_t>(y * rowBytes + x * 3)];
+            p[0] = GetBValue(colour);
+            p[1] = GetGValue(colour);
+            p[2] = GetRValue(colour);
+        }
+    }
+    FILE* f = _wfopen(name, L"wb");
+    if (!f) return false;
+    bool ok = fwrite(&file, sizeof(file), 1, f) == 1 && fwrite(&info, sizeof(info), 1, f) == 1 &&
+              fwrite(pixels.data(), 1, pixels.size(), f) == pixels.size();
+    return fclose(f) == 0 && ok;
 }

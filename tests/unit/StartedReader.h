@@ -21,3 +21,6 @@ ReaderWindow& ReaderAtTopOfBook();
 
 // The scroll offset that "quillor.ini" holds, or `missing` when it holds none.
 int SavedScrollOffset(int missing = -99999);
+
+// Writes a 24-bit bitmap file of one colour into the current folder.
+bool WriteBitmapFile(const wchar_t* name, int width, int height, COLORREF colour);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/unit/FailingAllocations.h"
 #include "tests/unit/StartedReader.h"
 
 namespace {
@@ -49,4 +50,20 @@ TEST(StartUp, TheMaximumOffsetIsTheTopOfTheLastCell) {
     TextLayer& text = reader.GetTextLayer();
     EXPECT_EQ(reader.MaxScroll(), text.Cell(text.CellCount() - 1).Top());
     EXPECT_EQ(text.CellCount(), BookDocument::Instance().TotalCharacters());
+}
+
+// A book that cannot be read into memory leaves the page empty; the position
+// saved for it is not lost to the empty page.
+TEST(StartUp, ABookThatCannotBeLoadedKeepsTheSavedOffset) {
+    ReaderWindow& reader = StartedReader();
+    WritePrivateProfileStringW(L"Start", L"MarrowgateNineVertshift", L"5000", L"quillor.ini");
+    {
+        FailingAllocations failing(1);  // the book's text buffer
+        reader.Start();
+    }
+    PumpMessages();
+    EXPECT_EQ(SavedScrollOffset(), 5000);
+    reader.Start();  // the book again, for the tests that follow
+    PumpMessages();
+    EXPECT_EQ(reader.ScrollOffset(), 5000);
 }

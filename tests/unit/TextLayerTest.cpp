@@ -12,7 +12,7 @@ class TextLayerWords : public ::testing::Test {
 protected:
     void SetText(const std::wstring& text) {
         TextLayer& layer = reader.GetTextLayer();
-        layer.SetCellCount(static_cast<unsigned>(text.size()));
+        ASSERT_TRUE(layer.SetCellCount(static_cast<unsigned>(text.size())));
         for (unsigned i = 0; i < text.size(); ++i) {
             layer.SetCell(i, CharCell(static_cast<TCHAR>(text[i]), 10 * static_cast<int>(i), 5000, 10, 22, 1));
         }
@@ -167,7 +167,7 @@ TEST(TextLayerVisibleRange, AClientAreaLowerThanOneRowIsAnEmptyRange) {
 TEST(TextLayerVisibleRange, WithoutCellsNothingIsDrawnAndTheDocumentHasNoHeight) {
     ReaderWindow& reader = StartedReader();
     TextLayer& layer = reader.GetTextLayer();
-    layer.SetCellCount(0);
+    EXPECT_FALSE(layer.SetCellCount(0));
     EXPECT_EQ(layer.DocumentHeight(), 0);
     layer.FindVisibleRange(0);
     EXPECT_EQ(layer.FirstVisible(), layer.VisibleEnd());

@@ -13,7 +13,7 @@ protected:
         MakeLines(lines, text);
         unsigned total = 0;
         for (unsigned i = 0; i < lines.count; ++i) total += lines.At(i).Text().count;
-        reader.GetTextLayer().SetCellCount(total);
+        EXPECT_TRUE(reader.GetTextLayer().SetCellCount(total) || total == 0);
         reader.LayoutText(lines);
     }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FailingAllocations.h"
-#include "document/WideString.h"
+#include "base/WideString.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ScreenCapture.h"
 
-#include "GdiGuards.h"
 #include "Report.h"
+#include "base/GdiGuards.h"
 
 #include <cstring>
 
@@ -16,12 +16,12 @@ Image CaptureScreen(const RECT& screenArea) {
     }
     const int width = area.right - area.left, height = area.bottom - area.top;
 
-    ScreenDc screen;
+    ScreenDC screen;
     if (!screen.Get()) {
         FailWithLastError("GetDC of the screen");
         return {};
     }
-    MemoryDc memory(screen.Get());
+    MemoryDC memory(screen.Get());
     if (!memory.Get()) {
         FailWithLastError("CreateCompatibleDC");
         return {};
@@ -34,14 +34,14 @@ Image CaptureScreen(const RECT& screenArea) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    GdiObject bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueBitmap bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap.Get() || !bits) {
         FailWithLastError("CreateDIBSection");
         return {};
     }
     Image image(width, height);
     {
-        Selection selected(memory.Get(), bitmap.Get());
+        SelectedObject selected(memory.Get(), bitmap.Get());
         if (!selected.Ok()) {
             FailWithLastError("SelectObject of the capture bitmap");
             return {};

@@ -2,6 +2,7 @@
 // margins and justified rows, scrolling by every input with the position kept
 // in "quillor.ini", the chapter jumps, the cover pictures, and the book that
 // stands in for a missing "book.txt".
+#include "resources/resource.h"
 #include "../harness/SettingsFile.h"
 #include "../support/TestSupport.h"
 
@@ -176,7 +177,7 @@ TEST_P(Page, StopsAtTheTopAndAtTheLastRow) {
     EXPECT_EQ(Saved(), 0);
     ASSERT_TRUE(reader.SendKey(VK_UP));
     EXPECT_EQ(Saved(), 0);
-    ASSERT_TRUE(reader.PostCommand(2000));
+    ASSERT_TRUE(reader.PostCommand(IDM_EXIT));
     ASSERT_TRUE(reader.WaitForExit(2000).has_value());
 
     ReaderSession again;
@@ -202,7 +203,7 @@ TEST_P(Page, ARestartOpensTheSamePageAtTheSavedOffset) {
     const int offset = Saved();
     ASSERT_EQ(offset, 40 * 300 + 3 * 20);
     const Image before = reader.Screenshot();
-    ASSERT_TRUE(reader.PostCommand(2000));
+    ASSERT_TRUE(reader.PostCommand(IDM_EXIT));
     ASSERT_TRUE(reader.WaitForExit(2000).has_value());
 
     ReaderSession again;
@@ -219,7 +220,7 @@ TEST_P(Page, EveryChapterJumpPutsItsHeadingAtTheTop) {
     int previous = -1;
     for (WORD chapter = 0; chapter < 10; ++chapter) {
         SCOPED_TRACE(testing::Message() << "Chapter " << chapter + 1);
-        ASSERT_TRUE(reader.Command(static_cast<WORD>(7000 + chapter)));
+        ASSERT_TRUE(reader.Command(static_cast<WORD>(IDM_CHAPTER_FIRST + chapter)));
         const int offset = Saved();
         EXPECT_GT(offset, previous);
         previous = offset;
@@ -230,7 +231,7 @@ TEST_P(Page, EveryChapterJumpPutsItsHeadingAtTheTop) {
         EXPECT_LT(bands.front().right, kLeftMargin + 600) << "a heading is short";
     }
     // Chapter 1 starts two line heights below the document's top, not at 0.
-    ASSERT_TRUE(reader.Command(7000));
+    ASSERT_TRUE(reader.Command(IDM_CHAPTER_FIRST));
     EXPECT_GT(Saved(), 30);
     EXPECT_LT(Saved(), 70);
 }
@@ -241,7 +242,7 @@ TEST_P(Page, TheCoverPicturesStandAfterTheirLines) {
     struct Cover {
         WORD chapterBelow;
         Rgb colour;
-    } covers[] = {{7005, Rgb{200, 74, 38}}, {7009, Rgb{46, 79, 181}}};
+    } covers[] = {{IDM_CHAPTER_FIRST + 5, Rgb{200, 74, 38}}, {IDM_CHAPTER_FIRST + 9, Rgb{46, 79, 181}}};
     for (const Cover& cover : covers) {
         SCOPED_TRACE(Describe(cover.colour));
         ASSERT_TRUE(reader.Command(cover.chapterBelow));
@@ -264,7 +265,7 @@ TEST_P(Page, TheCoverPicturesStandAfterTheirLines) {
     }
     // Chapter Ten's heading follows the second picture: 820 pixels below the
     // point where its line would have started, the picture 30 below that point.
-    ASSERT_TRUE(reader.Command(7009));
+    ASSERT_TRUE(reader.Command(IDM_CHAPTER_FIRST + 9));
     ASSERT_TRUE(reader.SendKey(VK_PRIOR, 3));
     RECT block = {};
     ASSERT_EQ(PixelsOf(reader.Screenshot(), Rgb{46, 79, 181}, &block), 400 * 300);
@@ -285,9 +286,9 @@ TEST_P(Page, WithoutTheBookTheMessageStandsInItsPlace) {
     EXPECT_GT(bands.front().left, kLeftMargin + 30);
     EXPECT_EQ(Saved(), 0);
     // Chapter jumps have nowhere to go but the top; nothing fails.
-    ASSERT_TRUE(reader.Command(7009));
+    ASSERT_TRUE(reader.Command(IDM_CHAPTER_FIRST + 9));
     EXPECT_EQ(Saved(), 0);
-    ASSERT_TRUE(reader.PostCommand(2000));
+    ASSERT_TRUE(reader.PostCommand(IDM_EXIT));
     const auto code = reader.WaitForExit(2000);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0u);

@@ -1,6 +1,7 @@
 // The reader's frame, in both variants: it opens maximized on the desktop
 // with its menu bar and vertical scroll bar, and "Exit" and the close box
 // end it with exit code 0.
+#include "resources/resource.h"
 #include "../harness/Ocr.h"
 #include "../harness/Report.h"
 #include "../support/TestSupport.h"
@@ -85,14 +86,14 @@ struct ExpectedPopup {
 
 std::vector<ExpectedPopup> SpecifiedMenuBar() {
     std::vector<ExpectedItem> chapters;
-    for (int i = 0; i < 10; ++i) chapters.push_back({L"Chapter " + std::to_wstring(i + 1), 7000 + i, false});
+    for (int i = 0; i < 10; ++i) chapters.push_back({L"Chapter " + std::to_wstring(i + 1), IDM_CHAPTER_FIRST + i, false});
     return {
-        {L"File", {{L"Exit", 2000, false}}},
+        {L"File", {{L"Exit", IDM_EXIT, false}}},
         {L"Go to...", chapters},
-        {L"Translations", {{L"Russian", 8000, true}}},
-        {L"Exercises", {{L"Articles", 11000, false}, {L"This, that, these, those", 11001, false}}},
-        {L"Dictionaries", {{L"Babylon", 4100, false}}},
-        {L"Help", {{L"How to Use...", 3000, false}, {L"About...", 4000, false}, {L"About the audio book", 4001, false}}},
+        {L"Translations", {{L"Russian", IDM_TRANSLATION_FIRST, true}}},
+        {L"Exercises", {{L"Articles", IDM_EXERCISE_ARTICLES, false}, {L"This, that, these, those", IDM_EXERCISE_THIS_THAT, false}}},
+        {L"Dictionaries", {{L"Babylon", IDM_BABYLON, false}}},
+        {L"Help", {{L"How to Use...", IDM_HOW_TO_USE, false}, {L"About...", IDM_ABOUT, false}, {L"About the audio book", IDM_ABOUT_AUDIO_BOOK, false}}},
     };
 }
 
@@ -118,7 +119,7 @@ TEST_P(ReaderFrame, MenuBarHoldsTheSpecifiedItems) {
 }
 
 TEST_P(ReaderFrame, ExitEndsTheProcessWithCodeZero) {
-    ASSERT_TRUE(reader.PostCommand(2000));
+    ASSERT_TRUE(reader.PostCommand(IDM_EXIT));
     ExpectEndsWithCodeZero();
 }
 

@@ -43,7 +43,7 @@ public:
 
     // Replaces the whole storage by n fresh elements; nothing of the old
     // content survives. False (and no storage) when n is 0 or memory is short.
-    bool Resize(unsigned n) {
+    [[nodiscard]] bool Resize(unsigned n) {
         Release();
         if (n == 0 || AllocationFaults::ConsumeFailure()) return false;
         T* fresh = new (std::nothrow) T[n]();
@@ -52,6 +52,9 @@ public:
         count = n;
         return true;
     }
+
+    // Drops the storage: no elements, the fallback alone.
+    void Clear() { Release(); }
 
 private:
     void Release() {

@@ -1,4 +1,4 @@
-#include "view/Geometry.h"
+#include "base/Geometry.h"
 
 void Rect::ToWinRect(const Rect& rect, RECT& out) {
     out.left = rect.Left();

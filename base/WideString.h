@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/BoundedArray.h"
+#include "base/BoundedArray.h"
 
 // A string of UTF-16 code units. Assigned strings hold their terminator and
 // count it; strings filled unit by unit by their owners hold just the units.

@@ -1,4 +1,4 @@
-#include "document/BoundedArray.h"
+#include "base/BoundedArray.h"
 
 #include <windows.h>
 

@@ -1,10 +1,11 @@
 // The objects that live for the whole process. C++ orders construction only
-// within one file, so they stand together here: built in this order before
-// WinMain runs, destroyed in the reverse order at exit.
-#include "document/ProcessObjects.h"
+// within one file, so they stand together here, above both the document and
+// the sound player that they belong to: built in this order before WinMain
+// runs, destroyed in the reverse order at exit.
+#include "window/ProcessObjects.h"
 
+#include "audio/AudioLock.h"
 #include "audio/CurrentFileDuration.h"
-#include "audio/Lock.h"
 #include "document/BookLoader.h"
 
 namespace {

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <windows.h>
+
+#include "base/UniqueHandle.h"
+
+// Owners of GDI objects and device contexts, and the guard that undoes a
+// selection. An object must not be selected into a context when its owner
+// deletes it, so a SelectedObject always ends before the owner of what it
+// selected.
+
+struct DeleteGdiObject {
+    // Fails only for an object still selected somewhere; nothing can be done then.
+    void operator()(HGDIOBJ object) const { (void)DeleteObject(object); }
+};
+struct DeleteMemoryDC {
+    void operator()(HDC dc) const { (void)DeleteDC(dc); }
+};
+struct ReleaseScreenDC {
+    void operator()(HDC dc) const { (void)ReleaseDC(nullptr, dc); }
+};
+
+using UniqueFont = UniqueHandle<HFONT, DeleteGdiObject>;
+using UniqueBitmap = UniqueHandle<HBITMAP, DeleteGdiObject>;
+using UniquePen = UniqueHandle<HPEN, DeleteGdiObject>;
+using UniqueBrush = UniqueHandle<HBRUSH, DeleteGdiObject>;
+using UniqueGdiObject = UniqueHandle<HGDIOBJ, DeleteGdiObject>;
+
+// A memory device context compatible with another one.
+class MemoryDC : public UniqueHandle<HDC, DeleteMemoryDC> {
+public:
+    explicit MemoryDC(HDC compatibleWith) : UniqueHandle(CreateCompatibleDC(compatibleWith)) {}
+};
+
+// The device context of the whole screen.
+class ScreenDC : public UniqueHandle<HDC, ReleaseScreenDC> {
+public:
+    ScreenDC() : UniqueHandle(GetDC(nullptr)) {}
+};
+
+// Selects an object into a device context and selects the previous one back
+// when the scope ends.
+class SelectedObject {
+public:
+    SelectedObject(HDC dc, HGDIOBJ object) : context(dc), previous(SelectObject(dc, object)) {}
+    SelectedObject(const SelectedObject&) = delete;
+    SelectedObject& operator=(const SelectedObject&) = delete;
+    ~SelectedObject() {
+        if (Ok()) (void)SelectObject(context, previous);
+    }
+    bool Ok() const { return previous && previous != HGDI_ERROR; }
+
+private:
+    HDC context;
+    HGDIOBJ previous;
+};
