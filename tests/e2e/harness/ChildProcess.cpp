@@ -2,6 +2,7 @@
 
 #include "Report.h"
 
+#include <cstdio>
 #include <cwctype>
 
 namespace e2e {
@@ -54,6 +55,32 @@ HANDLE KillOnCloseJob() {
     return job;
 }
 
+// Under load Wine's CreateProcessW now and then fails with ERROR_INTERNAL_ERROR
+// (1359) for a start that succeeds when tried again at once. Other failures
+// are real and reported at the first try.
+constexpr int kStartAttempts = 5;
+
+bool CreateSuspended(const std::wstring& exe, const std::wstring& commandLine, std::wstring environment,
+                     const std::wstring& folder, PROCESS_INFORMATION& info) {
+    for (int attempt = 1;; ++attempt) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::wstring line = commandLine;  // the call may write into its command line
+        if (CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE,
+                           CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, environment.data(),
+                           folder.empty() ? nullptr : folder.c_str(), &startup, &info))
+            return true;
+        const DWORD error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) {
+            SetLastError(error);
+            return false;
+        }
+        std::fprintf(stderr, "note: CreateProcessW of %s failed with error %lu (internal error), try %d of %d; trying again\n",
+                     Narrow(exe).c_str(), static_cast<unsigned long>(error), attempt, kStartAttempts);
+        Sleep(50 * attempt);
+    }
+}
+
 }  // namespace
 
 ChildProcess::~ChildProcess() {
@@ -66,13 +93,8 @@ bool ChildProcess::Start(const std::wstring& exe, const std::wstring& arguments,
     if (process_) return Fail("ChildProcess::Start called twice");
     std::wstring commandLine = L"\"" + exe + L"\"";
     if (!arguments.empty()) commandLine += L" " + arguments;
-    std::wstring environment = EnvironmentBlock(overrides);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                        CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, environment.data(),
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &info))
+    if (!CreateSuspended(exe, commandLine, EnvironmentBlock(overrides), folder, info))
         return FailWithLastError("CreateProcessW " + Narrow(commandLine) + " in " + Narrow(folder));
     process_ = info.hProcess;
     id_ = info.dwProcessId;
