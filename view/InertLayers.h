@@ -4,8 +4,7 @@
 #include "base/GdiGuards.h"
 #include "base/Geometry.h"
 #include "view/Layer.h"
-
-class PointList : public BoundedArray<Point> {};
+#include "view/PointList.h"
 
 // Keyed stores that the map layer carries for figures it never receives;
 // they stay empty for the whole run.

@@ -6,17 +6,13 @@
 #include "base/GdiGuards.h"
 #include "base/Geometry.h"
 #include "view/Layer.h"
+#include "view/OutlineLayer.h"
 #include "view/PageHost.h"
 #include "window/GlyphWidthCache.h"
 
 // The window's fonts, each deleted when a new one takes its place.
 class FontTable : public BoundedArray<UniqueFont> {};
 
-class LineSegment {
-public:
-    Point from;
-    Point to;
-};
 class LineSegmentArray : public BoundedArray<LineSegment> {};
 
 // Kept with the window; nothing sizes or draws it.
