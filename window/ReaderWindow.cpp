@@ -12,7 +12,7 @@ bool AllocateReaderWindow(ReaderWindow*& window) {
 ReaderWindow::ReaderWindow()
     : ReaderWindowBase(TEXT("Quillora"), 3),
       outlineLayer(this),
-      balloonLayer(this, 20),
+      balloonLayer(this),
       textLayer(this),
       pictureLayer(this),
       mapLayer(this),
@@ -27,7 +27,8 @@ ReaderWindow::ReaderWindow()
         SetLayer(&mapLayer, 2);
         SetLayer(&figureLayer, 4);
     }
-    outlineLayer.SetLineCount(8);
+    // Without its lines the outline is never drawn; the balloons still show.
+    (void)outlineLayer.SetLineCount(8);
     currentTranslation = 0;
 }
 

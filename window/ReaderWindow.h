@@ -12,6 +12,16 @@
 
 class LineStartArray : public BoundedArray<unsigned> {};
 
+// What left clicks remember from one click to the next; one set for the
+// process's one window.
+struct LeftClickState {
+    unsigned hitPhraseRegion = 0;                   // the last hit test's index (the count on a miss)
+    unsigned rememberedPhraseRegion = 0xFFFFFFFFu;  // the phrase whose translations a repeated click cycles
+    bool phraseRemembered = false;
+    int shownBalloon = 0;  // the slot that the next click hides
+    int lastBalloon = 0;   // the slot shown last
+};
+
 // The program's one window: owns the page's six layers and the line starts,
 // loads and lays out the book at start-up and restores the saved position.
 class ReaderWindow : public ReaderWindowBase {
@@ -27,6 +37,7 @@ public:
     void LineUp() override;
     void ThumbPosition(int position) override;
     void OnCreate() override;
+    void OnLeftClick() override;
     void SetTranslationEnabled(unsigned index, bool enabled) override;
     const TCHAR* ScrollKeyName() override;
     void GoToChapter(WPARAM command) override;
@@ -48,6 +59,15 @@ public:
     void BuildSegmentRegions(SegmentTable& table);
     const SegmentRegionArray& PhraseRegions() const { return phraseRegions; }
     const SegmentRegionArray& SegmentRegions() const { return segmentRegions; }
+
+    // Translations on a left click: the outline and the balloon of a phrase.
+    int ShowPhraseBalloon(LineTable& lines, unsigned region);
+    OutlineLayer& GetOutlineLayer() { return outlineLayer; }
+    ReaderBalloonLayer& GetBalloonLayer() { return balloonLayer; }
+    // The display copy of the balloon that is up, or none.
+    const TCHAR* BalloonText() const { return balloonText; }
+    unsigned CurrentTranslation() const { return currentTranslation; }
+    static const LeftClickState& LeftClick();
 
     // Layout of the whole book into the text layer's cells.
     void CreateFonts();
