@@ -111,6 +111,56 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Report(out, "scroll to an offset spread over the book (median)", Summarise(scrolls).median);
     Report(out, "scroll to an offset spread over the book (worst)", Summarise(scrolls).worst);
 
+    // A balloon: the phrase with the longest translation of the book, shown
+    // (copy, wrap and measure) and then painted with the page.
+    LineTable& phraseLines = BookDocument::Instance().Lines();
+    unsigned longest = 0;
+    unsigned longestUnits = 0;
+    const SegmentRegionArray& phraseRegions = reader.PhraseRegions();
+    for (unsigned k = 0; k < phraseRegions.count; ++k) {
+        const SegmentRegion& region = phraseRegions.At(k);
+        const unsigned units = phraseLines.At(region.Line()).Phrase(0, region.Ordinal()).count;
+        if (units > longestUnits) {
+            longestUnits = units;
+            longest = k;
+        }
+    }
+    const SegmentRegion& longestRegion = phraseRegions.At(longest);
+    reader.ScrollUp(reader.ScrollOffset(), 1);
+    reader.ScrollDown(longestRegion.At(0).Top() - 300, 1);
+    std::vector<double> plainPaints;
+    for (int i = 0; i < 100; ++i) {
+        const double p = Now();
+        reader.Paint(update);
+        GdiFlush();
+        plainPaints.push_back(Now() - p);
+    }
+    Report(out, "full paint there without a balloon (median of 100)", Summarise(plainPaints).median);
+    std::vector<double> shows;
+    for (int i = 0; i < 100; ++i) {
+        const double s = Now();
+        (void)reader.ShowPhraseBalloon(phraseLines, longest);
+        shows.push_back(Now() - s);
+    }
+    fprintf(out, "longest translation: %u units, %u spaces\n", longestUnits,
+            [&] {
+                const Phrase& phrase = phraseLines.At(longestRegion.Line()).Phrase(0, longestRegion.Ordinal());
+                unsigned spaces = 0;
+                for (unsigned i = 0; i < phrase.count; ++i) spaces += phrase.At(i) == L' ' ? 1u : 0u;
+                return spaces;
+            }());
+    Report(out, "show the longest balloon (median of 100)", Summarise(shows).median);
+    Report(out, "show the longest balloon (worst of 100)", Summarise(shows).worst);
+    std::vector<double> balloonPaints;
+    for (int i = 0; i < 100; ++i) {
+        const double p = Now();
+        reader.Paint(update);
+        GdiFlush();
+        balloonPaints.push_back(Now() - p);
+    }
+    Report(out, "full paint with the balloon up (median of 100)", Summarise(balloonPaints).median);
+    Report(out, "full paint with the balloon up (worst of 100)", Summarise(balloonPaints).worst);
+
     // Measured before the layout is repeated below: every layout loads the
     // cover pictures again, and the program itself lays out only once.
     PROCESS_MEMORY_COUNTERS memory = {};
