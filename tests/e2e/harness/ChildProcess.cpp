@@ -98,15 +98,18 @@ bool ChildProcess::Start(const std::wstring& exe, const std::wstring& arguments,
         return FailWithLastError("CreateProcessW " + Narrow(commandLine) + " in " + Narrow(folder));
     process_ = info.hProcess;
     id_ = info.dwProcessId;
-    // A Linux program that Wine starts has no Windows process to place.
-    const bool placed = !process_ || AssignProcessToJobObject(KillOnCloseJob(), process_);
+    // A Linux program that Wine starts has no Windows process to place, and
+    // what Wine leaves in its thread field is no handle (Wine 8 leaves
+    // 0x00ffffff00ffffff there): it already runs and has nothing to close.
+    const bool linuxProgram = !process_;
+    const bool placed = linuxProgram || AssignProcessToJobObject(KillOnCloseJob(), process_);
     if (!placed) FailWithLastError("AssignProcessToJobObject");
-    const bool resumed = !info.hThread || ResumeThread(info.hThread) != static_cast<DWORD>(-1);
+    const bool resumed = linuxProgram || !info.hThread || ResumeThread(info.hThread) != static_cast<DWORD>(-1);
     if (!resumed) {
         FailWithLastError("ResumeThread");
         Terminate();
     }
-    if (info.hThread) (void)CloseHandle(info.hThread);  // only the process handle is needed
+    if (!linuxProgram && info.hThread) (void)CloseHandle(info.hThread);  // only the process handle is needed
     return placed && resumed;
 }
 
