@@ -13,8 +13,9 @@ PACKAGES=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
     cmake ninja-build googletest python3
     # running and looking: 64-bit Wine, a private X screen, ALSA for the
-    # captured sound, OCR of the menu bar, PNG screenshots
-    wine wine64 xvfb libasound2 tesseract-ocr tesseract-ocr-eng imagemagick
+    # captured sound, OCR of the menu bar and of the Russian balloons, PNG
+    # screenshots
+    wine wine64 xvfb libasound2 tesseract-ocr tesseract-ocr-eng tesseract-ocr-rus imagemagick
 )
 
 note() { echo "== $*"; }

@@ -43,7 +43,7 @@ std::wstring Widen(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::string> ReadText(const Image& picture, const WorkFolder& folder) {
+std::optional<std::string> ReadText(const Image& picture, const WorkFolder& folder, const std::string& language) {
     const std::wstring input = folder.File(L"ocr-input.bmp"), done = folder.File(L"ocr-output.done");
     (void)DeleteFileW(done.c_str());  // usually absent; a stale one would be read otherwise
     if (FileExists(done)) {
@@ -57,7 +57,8 @@ std::optional<std::string> ReadText(const Image& picture, const WorkFolder& fold
 
     // A Linux process started through Wine has no handle to wait for: the
     // shell renames the result when tesseract has finished writing it.
-    const std::string script = "tesseract '" + *unixInput + "' '" + *unixBase + "' >/dev/null 2>&1; mv '" +
+    const std::string script = "tesseract '" + *unixInput + "' '" + *unixBase + "' -l " + language +
+                               " >/dev/null 2>&1; mv '" +
                                *unixBase + ".txt' '" + *unixDone + "'";
     ChildProcess shell;
     if (!shell.Start(kShell, L"-c \"" + Widen(script) + L"\"", folder.Path())) return std::nullopt;

@@ -12,8 +12,10 @@
 
 namespace e2e {
 
-// The words read, separated by single spaces; nothing (and a reported
-// failure) when tesseract could not run. Uses files in `folder`.
-std::optional<std::string> ReadText(const Image& picture, const WorkFolder& folder);
+// The words read, separated by single spaces, in UTF-8; nothing (and a
+// reported failure) when tesseract could not run. Uses files in `folder`.
+// `language` names tesseract's language data ("eng", "rus").
+std::optional<std::string> ReadText(const Image& picture, const WorkFolder& folder,
+                                    const std::string& language = "eng");
 
 }  // namespace e2e
