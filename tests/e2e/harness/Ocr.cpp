@@ -57,7 +57,9 @@ std::optional<std::string> ReadText(const Image& picture, const WorkFolder& fold
 
     // A Linux process started through Wine has no handle to wait for: the
     // shell renames the result when tesseract has finished writing it.
-    const std::string script = "tesseract '" + *unixInput + "' '" + *unixBase + "' -l " + language +
+    // One thread: tesseract's worker threads spin, and on a busy machine
+    // they made one small picture take longer than the timeout.
+    const std::string script = "OMP_THREAD_LIMIT=1 tesseract '" + *unixInput + "' '" + *unixBase + "' -l " + language +
                                " >/dev/null 2>&1; mv '" +
                                *unixBase + ".txt' '" + *unixDone + "'";
     ChildProcess shell;
