@@ -114,9 +114,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // A balloon: the phrase with the longest translation of the book, shown
     // (copy, wrap and measure) and then painted with the page.
     LineTable& phraseLines = BookDocument::Instance().Lines();
+    const SegmentRegionArray& phraseRegions = reader.PhraseRegions();
     unsigned longest = 0;
     unsigned longestUnits = 0;
-    const SegmentRegionArray& phraseRegions = reader.PhraseRegions();
     for (unsigned k = 0; k < phraseRegions.count; ++k) {
         const SegmentRegion& region = phraseRegions.At(k);
         const unsigned units = phraseLines.At(region.Line()).Phrase(0, region.Ordinal()).count;
@@ -126,40 +126,34 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         }
     }
     const SegmentRegion& longestRegion = phraseRegions.At(longest);
+    const Phrase& longestPhrase = phraseLines.At(longestRegion.Line()).Phrase(0, longestRegion.Ordinal());
+    unsigned spaces = 0;
+    for (unsigned i = 0; i < longestPhrase.count; ++i) spaces += longestPhrase.At(i) == L' ' ? 1u : 0u;
+    fprintf(out, "longest translation: %u units, %u spaces\n", longestUnits, spaces);
     reader.ScrollUp(reader.ScrollOffset(), 1);
     reader.ScrollDown(longestRegion.At(0).Top() - 300, 1);
-    std::vector<double> plainPaints;
-    for (int i = 0; i < 100; ++i) {
-        const double p = Now();
-        reader.Paint(update);
-        GdiFlush();
-        plainPaints.push_back(Now() - p);
-    }
-    Report(out, "full paint there without a balloon (median of 100)", Summarise(plainPaints).median);
+    auto paintTimes = [&] {
+        std::vector<double> times;
+        for (int i = 0; i < 100; ++i) {
+            const double p = Now();
+            reader.Paint(update);
+            GdiFlush();
+            times.push_back(Now() - p);
+        }
+        return Summarise(times);
+    };
+    Report(out, "full paint there without a balloon (median of 100)", paintTimes().median);
     std::vector<double> shows;
     for (int i = 0; i < 100; ++i) {
         const double s = Now();
         (void)reader.ShowPhraseBalloon(phraseLines, longest);
         shows.push_back(Now() - s);
     }
-    fprintf(out, "longest translation: %u units, %u spaces\n", longestUnits,
-            [&] {
-                const Phrase& phrase = phraseLines.At(longestRegion.Line()).Phrase(0, longestRegion.Ordinal());
-                unsigned spaces = 0;
-                for (unsigned i = 0; i < phrase.count; ++i) spaces += phrase.At(i) == L' ' ? 1u : 0u;
-                return spaces;
-            }());
     Report(out, "show the longest balloon (median of 100)", Summarise(shows).median);
     Report(out, "show the longest balloon (worst of 100)", Summarise(shows).worst);
-    std::vector<double> balloonPaints;
-    for (int i = 0; i < 100; ++i) {
-        const double p = Now();
-        reader.Paint(update);
-        GdiFlush();
-        balloonPaints.push_back(Now() - p);
-    }
-    Report(out, "full paint with the balloon up (median of 100)", Summarise(balloonPaints).median);
-    Report(out, "full paint with the balloon up (worst of 100)", Summarise(balloonPaints).worst);
+    const Summary withBalloon = paintTimes();
+    Report(out, "full paint with the balloon up (median of 100)", withBalloon.median);
+    Report(out, "full paint with the balloon up (worst of 100)", withBalloon.worst);
 
     // Measured before the layout is repeated below: every layout loads the
     // cover pictures again, and the program itself lays out only once.
