@@ -220,9 +220,9 @@ void BalloonLayer::AnchorsFromFourPoints(const PointList& points, Point& top, Po
     bottom = Point(x, points.At(2).y);
 }
 
-// A short first or last piece puts the anchor on the step beside its empty
-// part of the row; a long one in the middle of its edge; one in between at
-// its outer corner.
+// When the phrase covers little of its first or last row, the anchor goes
+// on the step beside the empty rest of that row; when it covers much, in the
+// middle of its edge; otherwise at the edge's outer corner.
 void BalloonLayer::AnchorsFromEightPoints(const PointList& points, Point& top, Point& bottom) {
     const int a = points.At(0).x;
     const int b = points.At(1).x;

@@ -84,9 +84,9 @@ void OutlineLayer::OutlineOneRect(const SegmentRegion& region) {
     TakePolygon(4, corners);
 }
 
-// The first row's piece lies right of the last row's and they share no
-// column: a band across the middle third of the strip between the rows
-// joins them.
+// The phrase's text on its first row lies right of that on its last row, with no
+// column shared: a band across the middle third of the strip between the
+// rows joins the two.
 void OutlineLayer::OutlineTwoRects(const SegmentRegion& region) {
     const Rect& r0 = region.At(0);
     const Rect& r1 = region.At(1);

@@ -116,15 +116,15 @@ TEST(BalloonAnchors, ComeFromTheOutlinePolygon) {
     };
     const Case cases[] = {
         {"one row", {{97, 199}, {151, 199}, {151, 222}, {97, 222}}, {124, 199}, {124, 222}},
-        {"first piece between a quarter and a half, last piece short",
+        {"first row between a quarter and a half, last row short",
          {{597, 99}, {802, 99}, {802, 130}, {232, 130}, {232, 155}, {77, 155}, {77, 125}, {597, 125}},
          {597, 99},
          {517, 130}},
-        {"both pieces wider than half",
+        {"both rows wider than half",
          {{97, 99}, {802, 99}, {802, 122}, {502, 122}, {502, 155}, {77, 155}, {77, 132}, {97, 132}},
          {449, 99},
          {289, 155}},
-        {"short pieces on both ends",
+        {"short rows on both ends",
          {{777, 99}, {802, 99}, {802, 188}, {232, 188}, {232, 221}, {77, 221}, {77, 132}, {777, 132}},
          {427, 132},
          {517, 188}},

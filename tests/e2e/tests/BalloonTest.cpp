@@ -186,8 +186,8 @@ std::vector<Row> RowsOf(const Image& page) {
     return rows;
 }
 
-// One piece of a phrase on one row: the ink of its words there.
-struct Piece {
+// What a phrase covers of one row: the ink of its words there.
+struct Stretch {
     int top, bottom;  // document y
     int left, right;
     int firstWordRight;
@@ -195,10 +195,10 @@ struct Piece {
 
 struct Placed {
     PhraseRecord record;
-    std::vector<Piece> pieces;
-    int Top() const { return pieces.front().top; }
-    int Bottom() const { return pieces.back().bottom; }
-    bool OneRow() const { return pieces.size() == 1; }
+    std::vector<Stretch> stretches;
+    int Top() const { return stretches.front().top; }
+    int Bottom() const { return stretches.back().bottom; }
+    bool OneRow() const { return stretches.size() == 1; }
 };
 
 // The rows of the book from its top down, gathered from screenshots at known
@@ -251,14 +251,14 @@ public:
         for (const Row& row : found->second) {
             for (const Word& word : row.words) {
                 if (index >= s && index <= e) {
-                    if (placed.pieces.empty() || placed.pieces.back().top != row.top)
-                        placed.pieces.push_back({row.top, row.bottom, word.left, word.right, word.right});
-                    placed.pieces.back().right = word.right;
+                    if (placed.stretches.empty() || placed.stretches.back().top != row.top)
+                        placed.stretches.push_back({row.top, row.bottom, word.left, word.right, word.right});
+                    placed.stretches.back().right = word.right;
                 }
                 ++index;
             }
         }
-        if (placed.pieces.empty()) return std::nullopt;
+        if (placed.stretches.empty()) return std::nullopt;
         return placed;
     }
 
@@ -368,7 +368,7 @@ protected:
     }
 
     bool Click(const Placed& phrase) {
-        const Piece& first = phrase.pieces.front();
+        const Stretch& first = phrase.stretches.front();
         return reader.Click(POINT{(first.left + first.firstWordRight) / 2, (first.top + first.bottom) / 2 - Offset()});
     }
 
@@ -385,21 +385,21 @@ protected:
         EXPECT_GE(outline.box.bottom, phrase.Bottom() - s);
         EXPECT_LE(outline.box.bottom, phrase.Bottom() - s + 8);
         int left = outline.box.right, right = outline.box.left;
-        for (size_t i = 0; i < phrase.pieces.size(); ++i) {
-            const Piece& piece = phrase.pieces[i];
-            SCOPED_TRACE(testing::Message() << "row " << i + 1 << " of " << phrase.pieces.size());
+        for (size_t i = 0; i < phrase.stretches.size(); ++i) {
+            const Stretch& stretch = phrase.stretches[i];
+            SCOPED_TRACE(testing::Message() << "row " << i + 1 << " of " << phrase.stretches.size());
             std::vector<int> xs;
-            for (int y = piece.top - s + 2; y <= piece.bottom - s - 2; ++y)
+            for (int y = stretch.top - s + 2; y <= stretch.bottom - s - 2; ++y)
                 for (int x = 0; x < shot.Width(); ++x)
                     if (shot.At(x, y) == kOutline) xs.push_back(x);
             ASSERT_FALSE(xs.empty());
             const int l = *std::min_element(xs.begin(), xs.end()), r = *std::max_element(xs.begin(), xs.end());
             EXPECT_TRUE(std::all_of(xs.begin(), xs.end(), [&](int x) { return x == l || x == r; }))
                 << "the outline crosses the row between " << l << " and " << r;
-            EXPECT_GE(l, piece.left - 7);
-            EXPECT_LE(l, piece.left - 2);
-            EXPECT_GE(r, piece.right + 1);
-            EXPECT_LE(r, piece.right + 6);
+            EXPECT_GE(l, stretch.left - 7);
+            EXPECT_LE(l, stretch.left - 2);
+            EXPECT_GE(r, stretch.right + 1);
+            EXPECT_LE(r, stretch.right + 6);
             left = std::min(left, l);
             right = std::max(right, r);
         }
@@ -499,7 +499,7 @@ TEST_P(Balloons, APhraseNearTheTopOrTheBottomShowsItsOutlineAndTranslation) {
 
 TEST_P(Balloons, PhrasesOverTwoAndThreeRowsAreOutlinedRowByRow) {
     Start();
-    auto rows = [](size_t n) { return [n](const Placed& p) { return p.pieces.size() == n; }; };
+    auto rows = [](size_t n) { return [n](const Placed& p) { return p.stretches.size() == n; }; };
     MapUntil([&] { return !Phrases(rows(3)).empty(); });
     for (size_t n : {2u, 3u}) {
         SCOPED_TRACE(testing::Message() << n << " rows");
@@ -524,7 +524,7 @@ TEST_P(Balloons, PhrasesOverTwoAndThreeRowsAreOutlinedRowByRow) {
 TEST_P(Balloons, TheBalloonMovesWithThePageAndChangesSidesAtTheMiddle) {
     Start();
     auto rightOfTheMiddle = [&](const Placed& p) {
-        return p.OneRow() && (p.pieces[0].left + p.pieces[0].right) / 2 > width / 2 + 60;
+        return p.OneRow() && (p.stretches[0].left + p.stretches[0].right) / 2 > width / 2 + 60;
     };
     MapUntil([&] { return !Phrases(rightOfTheMiddle).empty(); });
     const auto candidates = Phrases([&](const Placed& p) {
