@@ -115,7 +115,8 @@ void Balloon::Layout() {
 // balloon above it, one right of the middle gets it on its left.
 void Balloon::ChooseOffset(Point& tip, int, int, int& dx, int& dy) const {
     RECT client = {0, 0, 0, 0};
-    (void)GetClientRect(owner->Hwnd(), &client);  // without it the window's middle is its corner
+    // Without the client rectangle the window's middle is its top-left corner.
+    (void)GetClientRect(owner->Hwnd(), &client);
     const int s = owner->ScrollOffset();
     if (topAnchor.y - s > client.bottom / 2) {
         dy = -50;
@@ -136,7 +137,7 @@ void Balloon::BuildCallout(int dx, int dy, int tipX, int tipY, int width, int he
     const int half = width / 2;
     const int fy = dy > 0 ? ny + height + 6 : ny - height - 6;
     const POINT built[kCalloutPoints] = {
-        {tipX, tipY},           {cx + 6, ny}, {cx + 6 + half, ny}, {cx + 6 + half, fy},
+        {tipX, tipY},        {cx + 6, ny},        {cx + 6 + half, ny}, {cx + 6 + half, fy},
         {cx - 6 - half, fy}, {cx - 6 - half, ny}, {cx - 6, ny},
     };
     for (int i = 0; i < kCalloutPoints; ++i) points[i] = built[i];
