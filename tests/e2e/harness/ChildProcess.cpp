@@ -96,6 +96,9 @@ bool ChildProcess::Start(const std::wstring& exe, const std::wstring& arguments,
     PROCESS_INFORMATION info{};
     if (!CreateSuspended(exe, commandLine, EnvironmentBlock(overrides), folder, info))
         return FailWithLastError("CreateProcessW " + Narrow(commandLine) + " in " + Narrow(folder));
+    // Wine starts a Linux program without a Windows process: no process
+    // handle, and what it leaves in the rest of the record is no handle.
+    if (!info.hProcess) info = PROCESS_INFORMATION{};
     process_ = info.hProcess;
     id_ = info.dwProcessId;
     // A Linux program that Wine starts has no Windows process to place.

@@ -52,6 +52,16 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM context) {
 
 }  // namespace
 
+DialogWindow::~DialogWindow() {
+    hook_.Detach();
+    ReleaseProcess();
+}
+
+void DialogWindow::ReleaseProcess() {
+    if (process_) (void)CloseHandle(process_);  // nothing to recover on failure
+    process_ = nullptr;
+}
+
 bool DialogWindow::Shown(DWORD pid, const std::wstring& caption) { return FindDialog(pid, caption) != nullptr; }
 
 bool DialogWindow::Find(DWORD pid, const std::wstring& caption, DWORD timeoutMs) {
@@ -61,10 +71,10 @@ bool DialogWindow::Find(DWORD pid, const std::wstring& caption, DWORD timeoutMs)
         return Fail("no dialog captioned \"" + Narrow(caption) + "\" appeared within " + std::to_string(timeoutMs) +
                     " ms");
     thread_ = GetWindowThreadProcessId(window_, nullptr);
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    const bool attached = hook_.Attach(window_, process);
-    if (process) (void)CloseHandle(process);  // the channel only waits on it while a request runs
-    return attached && hook_.WaitIdle(timeoutMs);
+    ReleaseProcess();
+    process_ = OpenProcess(SYNCHRONIZE, FALSE, pid);  // the channel's waits end early when it ends
+    if (!process_) return FailWithLastError("OpenProcess of the dialog's program");
+    return hook_.Attach(window_, process_) && hook_.WaitIdle(timeoutMs);
 }
 
 bool DialogWindow::Ready(const char* what) const {
@@ -146,13 +156,15 @@ std::optional<RECT> DialogWindow::DialogUnitsToPixels(const RECT& units) {
                 top + MulDiv(units.bottom - units.top, base->cy, 8)};
 }
 
-bool DialogWindow::Press(int id) {
+bool DialogWindow::PressToEnd(int id) {
     if (!Ready("Press")) return false;
     const auto control = Control(id);
     if (!control) return false;
     const POINT middle{(control->rect.right - control->rect.left) / 2, (control->rect.bottom - control->rect.top) / 2};
-    return PostClick(control->window, middle, MouseButton::Left) && WaitIdle();
+    return PostClick(control->window, middle, MouseButton::Left);
 }
+
+bool DialogWindow::Press(int id) { return PressToEnd(id) && WaitIdle(); }
 
 bool DialogWindow::PressEscape() {
     if (!Ready("PressEscape")) return false;

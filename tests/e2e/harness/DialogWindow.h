@@ -6,7 +6,7 @@
 //   e2e::DialogWindow about;
 //   ASSERT_TRUE(about.Find(reader.ProcessId(), L"About", 5000));
 //   EXPECT_EQ(about.Control(IDOK)->text, L"OK");
-//   ASSERT_TRUE(about.Press(IDOK));            // a click on the button
+//   ASSERT_TRUE(about.PressToEnd(IDOK));       // a click on the button
 //   EXPECT_TRUE(about.WaitGone(5000));
 //
 // Input is posted like the reader session's and waited for the same way,
@@ -36,6 +36,7 @@ struct DialogControl {
 class DialogWindow {
 public:
     DialogWindow() = default;
+    ~DialogWindow();
     DialogWindow(const DialogWindow&) = delete;
     DialogWindow& operator=(const DialogWindow&) = delete;
 
@@ -64,8 +65,11 @@ public:
     // system rounds when it creates the control.
     std::optional<RECT> DialogUnitsToPixels(const RECT& units);
 
-    // A left click on the centre of button `id`.
+    // A left click on the centre of button `id`, waited for.
     bool Press(int id);
+    // The same for a button that ends the dialog: nothing is waited for
+    // (WaitGone does).
+    bool PressToEnd(int id);
     // The Escape key, pressed on the control that has the focus.
     bool PressEscape();
     // The close box of the caption.
@@ -78,8 +82,10 @@ public:
 
 private:
     bool Ready(const char* what) const;
+    void ReleaseProcess();
 
     HWND window_ = nullptr;
+    HANDLE process_ = nullptr;
     DWORD thread_ = 0;
     HookChannel hook_;
 };

@@ -43,7 +43,9 @@ std::wstring Widen(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::string> ReadText(const Image& picture, const WorkFolder& folder) {
+namespace {
+
+std::optional<std::string> Read(const Image& picture, const WorkFolder& folder, const std::string& options) {
     const std::wstring input = folder.File(L"ocr-input.bmp"), done = folder.File(L"ocr-output.done");
     (void)DeleteFileW(done.c_str());  // usually absent; a stale one would be read otherwise
     if (FileExists(done)) {
@@ -57,7 +59,7 @@ std::optional<std::string> ReadText(const Image& picture, const WorkFolder& fold
 
     // A Linux process started through Wine has no handle to wait for: the
     // shell renames the result when tesseract has finished writing it.
-    const std::string script = "tesseract '" + *unixInput + "' '" + *unixBase + "' >/dev/null 2>&1; mv '" +
+    const std::string script = "tesseract '" + *unixInput + "' '" + *unixBase + "' " + options + " >/dev/null 2>&1; mv '" +
                                *unixBase + ".txt' '" + *unixDone + "'";
     ChildProcess shell;
     if (!shell.Start(kShell, L"-c \"" + Widen(script) + L"\"", folder.Path())) return std::nullopt;
@@ -75,6 +77,14 @@ std::optional<std::string> ReadText(const Image& picture, const WorkFolder& fold
     std::string word, joined;
     while (words >> word) joined += (joined.empty() ? "" : " ") + word;
     return joined;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadText(const Image& picture, const WorkFolder& folder) { return Read(picture, folder, ""); }
+
+std::optional<std::string> ReadTextLine(const Image& picture, const WorkFolder& folder) {
+    return Read(picture, folder, "--psm 7");
 }
 
 }  // namespace e2e

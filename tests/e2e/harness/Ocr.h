@@ -15,5 +15,8 @@ namespace e2e {
 // The words read, separated by single spaces; nothing (and a reported
 // failure) when tesseract could not run. Uses files in `folder`.
 std::optional<std::string> ReadText(const Image& picture, const WorkFolder& folder);
+// The same for a picture that holds one line of text (a caption, a button),
+// which tesseract reads far better when told so.
+std::optional<std::string> ReadTextLine(const Image& picture, const WorkFolder& folder);
 
 }  // namespace e2e

@@ -191,7 +191,7 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK HarnessRequestHook(int code, W
                    message->wParam == idle.timer) {
             OnIdleTick();
             message->message = WM_NULL;
-        } else {
+        } else if (message->message != WM_NULL) {  // another hook of this thread took a request
             MirrorKeyState(*message);
             if (idle.active) idle.quietTicks = 0;  // the thread still had work: not idle yet
         }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace e2e {
 namespace {
@@ -32,6 +33,29 @@ std::string Letters(const std::string& text) {
     for (char c : text)
         if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
+}
+
+// Letters to change, add or drop to turn `a` into `b`.
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// OCR of small screen fonts confuses a letter now and then ("o" and "a",
+// "q" and "g"): a short text may differ by one letter, a longer one by one
+// in eight more.
+bool ReadsAs(const std::string& read, const std::string& expected) {
+    return EditDistance(read, expected) <= 1 + expected.size() / 8;
 }
 
 class Dialogs : public ReaderTest {
@@ -79,13 +103,56 @@ protected:
         }
     }
 
-    // The words that a picture of the dialog shows, as letters only.
-    std::string ReadDialog(DialogWindow& dialog) {
-        const Image picture = dialog.Screenshot();
-        EXPECT_FALSE(picture.Empty());
-        const auto text = ReadText(picture, folder);
+    // The words that a picture of `area` of `picture` shows, as letters
+    // only. Text on a coloured ground (the caption) is made black on white
+    // first.
+    std::string ReadArea(const Image& picture, const RECT& area, bool colouredGround, bool oneLine) {
+        // OCR misses words that touch the picture's edge: a white margin.
+        const Image part = picture.Crop(area);
+        const int margin = 12;
+        Image padded(part.Width() + 2 * margin, part.Height() + 2 * margin);
+        for (int y = 0; y < padded.Height(); ++y)
+            for (int x = 0; x < padded.Width(); ++x) padded.Set(x, y, Rgb{255, 255, 255});
+        // Text is what clearly differs from the area on average: dark on an
+        // inactive caption, white on an active one.
+        long long sum = 0;
+        for (int y = 0; y < part.Height(); ++y)
+            for (int x = 0; x < part.Width(); ++x) sum += part.At(x, y).r + part.At(x, y).g + part.At(x, y).b;
+        const long long mean = part.Empty() ? 0 : sum / (static_cast<long long>(part.Width()) * part.Height());
+        for (int y = 0; y < part.Height(); ++y)
+            for (int x = 0; x < part.Width(); ++x) {
+                const Rgb c = part.At(x, y);
+                const bool ink = std::abs(c.r + c.g + c.b - mean) > 150;
+                padded.Set(x + margin, y + margin, !colouredGround ? c : ink ? Rgb{0, 0, 0} : Rgb{255, 255, 255});
+            }
+        const auto text = oneLine ? ReadTextLine(padded, folder) : ReadText(padded, folder);
         EXPECT_TRUE(text.has_value());
         return text ? Letters(*text) : std::string();
+    }
+
+    // What the dialog shows: its caption on the title bar, each button's
+    // text on the button, and `words` (letters only) somewhere in it.
+    void ExpectShown(DialogWindow& dialog, const std::vector<std::string>& words) {
+        const Image picture = dialog.Screenshot();
+        ASSERT_FALSE(picture.Empty());
+        const RECT window = dialog.WindowRect(), client = dialog.ClientRectOnScreen();
+        const LONG left = client.left - window.left, top = client.top - window.top;
+        // The frame is as thick above the caption as beside the client area.
+        const RECT titleBar{left, left, picture.Width() - left - GetSystemMetrics(SM_CXSIZE),
+                            left + GetSystemMetrics(SM_CYCAPTION) - 1};
+        const std::string caption = ReadArea(picture, titleBar, true, true);
+        EXPECT_TRUE(ReadsAs(caption, Letters(Narrow(dialog.Caption())))) << "caption read: " << caption;
+        for (const DialogControl& control : dialog.Controls()) {
+            if (control.className != L"Button") continue;
+            // Inside the button's edges and its focus frame.
+            const int inset = 4;
+            const RECT onPicture{left + control.rect.left + inset, top + control.rect.top + inset,
+                                 left + control.rect.right - inset, top + control.rect.bottom - inset};
+            const std::string read = ReadArea(picture, onPicture, false, true);
+            EXPECT_TRUE(ReadsAs(read, Letters(Narrow(control.text)))) << "button " << control.id << " read: " << read;
+        }
+        const std::string all = ReadArea(picture, RECT{0, top, picture.Width(), picture.Height()}, false, false);
+        for (const std::string& expected : words) EXPECT_NE(all.find(expected), std::string::npos) << expected << " in " << all;
     }
 
     // Nothing more is started within a second.
@@ -108,7 +175,7 @@ TEST_P(Dialogs, LinksStartTheRegisteredBrowserWithTheirAddresses) {
         DialogWindow about;
         ASSERT_TRUE(about.Find(reader.ProcessId(), L"About", kDialogTimeoutMs));
         ASSERT_TRUE(about.Press(IDC_ABOUT_MORE));
-        ASSERT_TRUE(about.Press(IDOK));
+        ASSERT_TRUE(about.PressToEnd(IDOK));
         ASSERT_TRUE(about.WaitGone(kDialogTimeoutMs));
         ExpectNoFurtherLaunch();
         EXPECT_TRUE(reader.Running());
@@ -141,7 +208,7 @@ TEST_P(Dialogs, LinksStartTheRegisteredBrowserWithTheirAddresses) {
         EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(WebSiteLink));
         EXPECT_TRUE(DialogWindow::Shown(reader.ProcessId(), L"About")) << "\"More...\" ended the dialog";
     }
-    ASSERT_TRUE(about.Press(IDOK));
+    ASSERT_TRUE(about.PressToEnd(IDOK));
     ASSERT_TRUE(about.WaitGone(kDialogTimeoutMs));
     ExpectNoFurtherLaunch();
 }
@@ -152,8 +219,7 @@ TEST_P(Dialogs, AboutAndHelpShowTheirTemplatesAndEndAsAUserEndsThem) {
     ASSERT_TRUE(about.Find(reader.ProcessId(), L"About", kDialogTimeoutMs));
     EXPECT_FALSE(IsWindowEnabled(reader.Window())) << "the page takes input under the dialog";
     ExpectLaidOutAsTemplate(about, IDD_ABOUT);
-    const std::string aboutText = ReadDialog(about);
-    for (const char* word : {"about", "ok", "more"}) EXPECT_NE(aboutText.find(word), std::string::npos) << word << " in " << aboutText;
+    ExpectShown(about, {"quillorareadingseriesversion13"});
     ASSERT_TRUE(about.PressEscape());
     ASSERT_TRUE(about.WaitGone(kDialogTimeoutMs));
     EXPECT_TRUE(IsWindowEnabled(reader.Window()));
@@ -167,12 +233,9 @@ TEST_P(Dialogs, AboutAndHelpShowTheirTemplatesAndEndAsAUserEndsThem) {
     DialogWindow help;
     ASSERT_TRUE(help.Find(reader.ProcessId(), L"Help", kDialogTimeoutMs));
     ExpectLaidOutAsTemplate(help, IDD_HELP);
-    const std::string helpText = ReadDialog(help);
-    for (const char* words : {"help", "ok", "clickintothetextwiththeleftmousebuttontoviewatranslation",
-                              "clickagaintohideit", "clickwiththerightmousebuttontolistentothenarration",
-                              "clickagaintostopit"})
-        EXPECT_NE(helpText.find(words), std::string::npos) << words << " in " << helpText;
-    ASSERT_TRUE(help.Press(IDC_HELP_OK));
+    ExpectShown(help, {"clickintothetextwiththeleftmousebuttontoviewatranslation", "clickagaintohideit",
+                       "clickwiththerightmousebuttontolistentothenarration", "clickagaintostopit"});
+    ASSERT_TRUE(help.PressToEnd(IDC_HELP_OK));
     ASSERT_TRUE(help.WaitGone(kDialogTimeoutMs));
     EXPECT_TRUE(reader.WaitIdle());
 }
@@ -221,10 +284,8 @@ TEST_P(Dialogs, PurchaseDialogFromAWorkerThreadOpensTheStorePages) {
     const auto cancel = dialog.Control(IDCANCEL);
     ASSERT_TRUE(cancel.has_value());
     EXPECT_EQ(dialog.Focus(), cancel->window) << "the focus is not on \"Cancel\"";
-    const std::string shown = ReadDialog(dialog);
-    for (const char* words : {"thelanternquaycd", "cancel", "inus", "infrance", "ingermany",
-                              "anappropriateaudiofilewasnotfound", "youcanpurchasethisbookfromamazon"})
-        EXPECT_NE(shown.find(words), std::string::npos) << words << " in " << shown;
+    ExpectShown(dialog, {"quillorareadingseriesversion13", "anappropriateaudiofilewasnotfound",
+                         "youcanpurchasethisbookfromamazon", "marrowgate9"});
 
     // The page takes no clicks but still paints: a chapter jump posted to it
     // repaints the part of it that the dialog leaves free.
@@ -261,7 +322,7 @@ TEST_P(Dialogs, PurchaseDialogEndsWithOneOnCancelAndTheCloseBox) {
         SCOPED_TRACE(closeBox ? "close box" : "Cancel");
         PurchaseDialogRun run(reader);
         ASSERT_TRUE(run.Shown());
-        ASSERT_TRUE(closeBox ? run.dialog.CloseBox() : run.dialog.Press(IDCANCEL));
+        ASSERT_TRUE(closeBox ? run.dialog.CloseBox() : run.dialog.PressToEnd(IDCANCEL));
         ASSERT_TRUE(run.dialog.WaitGone(kDialogTimeoutMs));
         EXPECT_EQ(run.Result(), std::optional<DWORD>(1));
     }
