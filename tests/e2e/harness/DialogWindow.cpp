@@ -4,6 +4,7 @@
 #include "Report.h"
 #include "ScreenCapture.h"
 #include "Wait.h"
+#include "WindowLocator.h"
 
 namespace e2e {
 namespace {
@@ -86,23 +87,9 @@ std::wstring DialogWindow::Caption() const { return WindowText(window_); }
 
 LONG DialogWindow::Style() const { return GetWindowLongW(window_, GWL_STYLE); }
 
-RECT DialogWindow::WindowRect() const {
-    RECT rect{};
-    if (!GetWindowRect(window_, &rect)) FailWithLastError("GetWindowRect of the dialog");
-    return rect;
-}
+RECT DialogWindow::WindowRect() const { return WindowRectOnScreen(window_); }
 
-RECT DialogWindow::ClientRectOnScreen() const {
-    RECT rect{};
-    if (!GetClientRect(window_, &rect)) {
-        FailWithLastError("GetClientRect of the dialog");
-        return rect;
-    }
-    SetLastError(0);
-    if (!MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&rect), 2) && GetLastError())
-        FailWithLastError("MapWindowPoints");
-    return rect;
-}
+RECT DialogWindow::ClientRectOnScreen() const { return e2e::ClientRectOnScreen(window_); }
 
 std::vector<DialogControl> DialogWindow::Controls() const {
     std::vector<DialogControl> controls;
