@@ -1,6 +1,8 @@
 // Where this edition's pages differ from any other: the cover pictures, the
-// chapter starts and the settings key.
+// chapter starts, the settings key and the store and glossary pages.
 #include "resources/resource.h"
+#include "window/BrowserLauncher.h"
+#include "window/LinkSettings.h"
 #include "window/ReaderWindow.h"
 
 namespace {
@@ -47,6 +49,6 @@ void ReaderWindow::GoToChapter(WPARAM command) {
     Invalidate();
 }
 
-// The store and glossary pages open with the browser links.
-void ReaderWindow::OpenAudioBookLink() {}
-void ReaderWindow::OpenGlossaryLink(WPARAM) {}
+// Every glossary command opens the same glossary page.
+void ReaderWindow::OpenAudioBookLink() { OpenLink(GetBrowserCommand(), UsStoreLink); }
+void ReaderWindow::OpenGlossaryLink(WPARAM) { OpenLink(GetBrowserCommand(), GlossaryLink); }

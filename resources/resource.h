@@ -19,3 +19,18 @@
 #define IDM_TRANSLATION_END 9000
 #define IDM_EXERCISE_ARTICLES 11000
 #define IDM_EXERCISE_THIS_THAT 11001
+
+// Dialog templates and the bitmaps they show.
+#define IDD_ABOUT 103
+#define IDD_HELP 129
+#define IDD_PURCHASE 135
+#define IDB_HELP_INSTRUCTIONS 133
+#define IDB_PURCHASE_COVER 140
+
+// Controls of the dialogs. "OK" of About is IDOK and "Cancel" of the
+// purchase dialog IDCANCEL.
+#define IDC_ABOUT_MORE 3
+#define IDC_HELP_OK 1007
+#define IDC_PURCHASE_US 3
+#define IDC_PURCHASE_FRANCE 5
+#define IDC_PURCHASE_GERMANY 6

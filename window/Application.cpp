@@ -3,6 +3,8 @@
 #include <new>
 
 #include "resources/resource.h"
+#include "window/BrowserLauncher.h"
+#include "window/LinkSettings.h"
 #include "window/ReaderWindow.h"
 
 ReaderWindow* DialogLinkWindow = nullptr;
@@ -166,8 +168,14 @@ int Application::OnMenuCommand(HWND hwnd, WPARAM wParam, LPARAM lParam, int) {
     const unsigned id = LOWORD(wParam);
     if (id == IDM_EXIT) {
         DestroyWindow(hwnd);
+    } else if (id == IDM_HOW_TO_USE) {
+        readerWindow->ShowHelpDialog(0, wParam);
+    } else if (id == IDM_ABOUT) {
+        readerWindow->ShowAboutDialog(0);
     } else if (id == IDM_ABOUT_AUDIO_BOOK) {
         readerWindow->OpenAudioBookLink();
+    } else if (id == IDM_BABYLON) {
+        readerWindow->OpenLink(GetBrowserCommand(), DictionaryLink);
     } else if (id >= IDM_GLOSSARY_FIRST && id < IDM_GLOSSARY_END) {
         readerWindow->OpenGlossaryLink(wParam);
     } else if (id >= IDM_CHAPTER_FIRST && id < IDM_CHAPTER_END) {

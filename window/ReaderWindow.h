@@ -47,6 +47,13 @@ public:
 
     void OpenGlossaryLink(WPARAM command);
 
+    // The purchase dialog, modal over this window, from any thread (the
+    // sound player's worker shows it when a track file is missing): 1 when
+    // it ends, the last error code when it cannot be created. The second
+    // form takes the template from `resources`.
+    int ShowPurchaseDialog();
+    int ShowPurchaseDialogFrom(HINSTANCE resources);
+
     // Services for the page view, the sound player and the edition.
     bool GetSegment(unsigned index, Segment& out);
     unsigned LineStartCell(unsigned line) override { return lineStarts.At(line); }

@@ -87,6 +87,16 @@ public:
     void AddChapterMenu(HMENU goToMenu);
     void AddTranslationMenu(HMENU menu);
 
+    // Dialogs and links. A dialog that cannot be shown (its template cannot
+    // be loaded, say) leaves nothing on the screen: the command just ends.
+    void ShowAboutDialog(int unused);
+    void ShowHelpDialog(int unused, WPARAM command);
+    // The modal dialog of template `templateId` over this window, with
+    // `initialValue` for WM_INITDIALOG: its result, or -1 when it could not
+    // be created (the last error says why).
+    [[nodiscard]] INT_PTR ShowModalDialog(WORD templateId, DLGPROC procedure, LPARAM initialValue);
+    void OpenLink(const TCHAR* browserPath, const TCHAR* address);
+
     // Fonts and metrics. Widths come from a per-font cache: measuring every
     // code unit of the book through GDI costs seconds under load.
     HFONT CreateTextFont(unsigned index, int height);

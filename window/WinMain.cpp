@@ -3,6 +3,15 @@
 #include "window/Application.h"
 #include "window/ReaderWindow.h"
 
+// The sound player's worker shows the purchase dialog on a thread of its own.
+// The end-to-end tests open it the same way: their hook, loaded into this
+// process, starts a thread here. The thread's exit code is the dialog's result.
+extern "C" __declspec(dllexport) DWORD WINAPI QuillorasPurchaseDialogThread(LPVOID) {
+    Application* application = Application::Instance();
+    if (!application || !application->Window()) return static_cast<DWORD>(-1);
+    return static_cast<DWORD>(application->Window()->ShowPurchaseDialog());
+}
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showState) {
     Application* application = Application::Instance();
     // Without the application or its window there is nothing to show.

@@ -50,6 +50,8 @@ public:
 
     // False when the folder could not be made or entered; tests stop then.
     bool Ready() const { return !folder.empty(); }
+    // The folder's full path; empty when it could not be made.
+    const std::wstring& Path() const { return folder; }
 
     static bool Write(const wchar_t* name, const std::string& bytes) {
         HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

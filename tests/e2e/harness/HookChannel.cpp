@@ -4,6 +4,7 @@
 #include "Paths.h"
 #include "Report.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace e2e {
@@ -80,7 +81,10 @@ bool HookChannel::Request(LPARAM kind, DWORD timeoutMs, void* reply, size_t repl
     if (!hook_) return Fail("the harness hook is not attached to a window");
     static const UINT message = RegisterWindowMessageW(hookproto::kRequestMessage);
     if (!message) return FailWithLastError("RegisterWindowMessageW");
-    const std::uint64_t request = ++lastRequest_;
+    // Numbers are unique across the channels of this process: several may
+    // serve one program (its window and a dialog on another thread).
+    static std::atomic<std::uint64_t> lastRequest{0};
+    const std::uint64_t request = ++lastRequest;
     if (!IsWindow(window_)) return Fail("the window is gone");
     const DWORD pid = pid_;
 
@@ -127,6 +131,27 @@ std::optional<std::vector<MenuItem>> HookChannel::ReadMenuBar(DWORD timeoutMs) {
     if (header->truncated) Fail("the menu has more items than the harness can read");
     const auto* records = reinterpret_cast<const hookproto::MenuItemRecord*>(header + 1);
     return BuildTree(records, header->count);
+}
+
+std::optional<DWORD> HookChannel::StartPurchaseDialogThread(DWORD timeoutMs) {
+    hookproto::ThreadReply reply{};
+    if (!Request(hookproto::kStartPurchaseDialogThread, timeoutMs, &reply, sizeof reply)) return std::nullopt;
+    if (!reply.threadId) {
+        Fail("the program started no purchase dialog thread (is " + std::string(hookproto::kPurchaseDialogEntry) +
+             " exported?)");
+        return std::nullopt;
+    }
+    return reply.threadId;
+}
+
+std::optional<SIZE> HookChannel::ReadDialogBaseUnits(DWORD timeoutMs) {
+    hookproto::DialogUnitsReply reply{};
+    if (!Request(hookproto::kReadDialogUnits, timeoutMs, &reply, sizeof reply)) return std::nullopt;
+    if (!reply.ok) {
+        Fail("MapDialogRect failed inside the program: the window is no dialog");
+        return std::nullopt;
+    }
+    return SIZE{reply.baseX, reply.baseY};
 }
 
 std::optional<ScrollBarState> HookChannel::ReadVerticalScrollBar(DWORD timeoutMs) {

@@ -49,6 +49,12 @@ public:
     // menu or did not answer.
     std::optional<std::vector<MenuItem>> ReadMenuBar(DWORD timeoutMs);
     std::optional<ScrollBarState> ReadVerticalScrollBar(DWORD timeoutMs);
+    // Starts the program's purchase dialog on a new thread of the program;
+    // that thread's identifier.
+    std::optional<DWORD> StartPurchaseDialogThread(DWORD timeoutMs);
+    // The base units of the hooked dialog, in pixels: four horizontal and
+    // eight vertical dialog units.
+    std::optional<SIZE> ReadDialogBaseUnits(DWORD timeoutMs);
 
 private:
     bool Request(LPARAM kind, DWORD timeoutMs, void* reply, size_t replyBytes);
@@ -58,7 +64,6 @@ private:
     HANDLE process_ = nullptr;
     HMODULE module_ = nullptr;
     HHOOK hook_ = nullptr;
-    std::uint64_t lastRequest_ = 0;
 };
 
 }  // namespace e2e

@@ -43,7 +43,9 @@ std::wstring Widen(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::string> ReadText(const Image& picture, const WorkFolder& folder, const std::string& language) {
+namespace {
+
+std::optional<std::string> Read(const Image& picture, const WorkFolder& folder, const std::string& options) {
     const std::wstring input = folder.File(L"ocr-input.bmp"), done = folder.File(L"ocr-output.done");
     (void)DeleteFileW(done.c_str());  // usually absent; a stale one would be read otherwise
     if (FileExists(done)) {
@@ -59,7 +61,7 @@ std::optional<std::string> ReadText(const Image& picture, const WorkFolder& fold
     // shell renames the result when tesseract has finished writing it.
     // One thread: tesseract's worker threads spin, and on a busy machine
     // they made one small picture take longer than the timeout.
-    const std::string script = "OMP_THREAD_LIMIT=1 tesseract '" + *unixInput + "' '" + *unixBase + "' -l " + language +
+    const std::string script = "OMP_THREAD_LIMIT=1 tesseract '" + *unixInput + "' '" + *unixBase + "' " + options +
                                " >/dev/null 2>&1; mv '" +
                                *unixBase + ".txt' '" + *unixDone + "'";
     ChildProcess shell;
@@ -78,6 +80,16 @@ std::optional<std::string> ReadText(const Image& picture, const WorkFolder& fold
     std::string word, joined;
     while (words >> word) joined += (joined.empty() ? "" : " ") + word;
     return joined;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadText(const Image& picture, const WorkFolder& folder, const std::string& language) {
+    return Read(picture, folder, "-l " + language);
+}
+
+std::optional<std::string> ReadTextLine(const Image& picture, const WorkFolder& folder, const std::string& language) {
+    return Read(picture, folder, "-l " + language + " --psm 7");
 }
 
 }  // namespace e2e

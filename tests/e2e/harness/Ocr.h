@@ -17,5 +17,9 @@ namespace e2e {
 // `language` names tesseract's language data ("eng", "rus").
 std::optional<std::string> ReadText(const Image& picture, const WorkFolder& folder,
                                     const std::string& language = "eng");
+// The same for a picture that holds one line of text (a caption, a button),
+// which tesseract reads far better when told so.
+std::optional<std::string> ReadTextLine(const Image& picture, const WorkFolder& folder,
+                                        const std::string& language = "eng");
 
 }  // namespace e2e

@@ -94,24 +94,9 @@ bool ReaderSession::PostCommand(WORD id) { return Ready("PostCommand") && PostMe
 
 bool ReaderSession::Close() { return Ready("Close") && PostSystemCommand(window_, SC_CLOSE); }
 
-RECT ReaderSession::WindowRect() const {
-    RECT rect{};
-    if (!GetWindowRect(window_, &rect)) FailWithLastError("GetWindowRect");
-    return rect;
-}
+RECT ReaderSession::WindowRect() const { return WindowRectOnScreen(window_); }
 
-RECT ReaderSession::ClientRectOnScreen() const {
-    RECT rect{};
-    if (!GetClientRect(window_, &rect)) {
-        FailWithLastError("GetClientRect");
-        return rect;
-    }
-    // Two points of one rectangle: MapWindowPoints fills both.
-    SetLastError(0);
-    if (!MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&rect), 2) && GetLastError())
-        FailWithLastError("MapWindowPoints");
-    return rect;
-}
+RECT ReaderSession::ClientRectOnScreen() const { return e2e::ClientRectOnScreen(window_); }
 
 std::wstring ReaderSession::Title() const {
     wchar_t title[1024];
@@ -160,6 +145,11 @@ std::optional<std::vector<MenuItem>> ReaderSession::MenuBar() {
 std::optional<ScrollBarState> ReaderSession::VerticalScrollBar() {
     if (!Ready("VerticalScrollBar")) return std::nullopt;
     return hook_.ReadVerticalScrollBar(10000);
+}
+
+std::optional<DWORD> ReaderSession::StartPurchaseDialogThread() {
+    if (!Ready("StartPurchaseDialogThread")) return std::nullopt;
+    return hook_.StartPurchaseDialogThread(10000);
 }
 
 std::optional<DWORD> ReaderSession::WaitForExit(DWORD timeoutMs) {

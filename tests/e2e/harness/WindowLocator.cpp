@@ -1,5 +1,6 @@
 #include "WindowLocator.h"
 
+#include "Report.h"
 #include "Wait.h"
 
 namespace e2e {
@@ -31,6 +32,25 @@ HWND FindProcessWindow(DWORD pid, const std::wstring& className) {
     // EnumWindows reports failure when the callback stops it: only the result counts.
     (void)EnumWindows(Visit, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+RECT WindowRectOnScreen(HWND window) {
+    RECT rect{};
+    if (!GetWindowRect(window, &rect)) FailWithLastError("GetWindowRect");
+    return rect;
+}
+
+RECT ClientRectOnScreen(HWND window) {
+    RECT rect{};
+    if (!GetClientRect(window, &rect)) {
+        FailWithLastError("GetClientRect");
+        return rect;
+    }
+    // Two points of one rectangle: MapWindowPoints fills both.
+    SetLastError(0);
+    if (!MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2) && GetLastError())
+        FailWithLastError("MapWindowPoints");
+    return rect;
 }
 
 HWND WaitForProcessWindow(DWORD pid, const std::wstring& className, HANDLE process, DWORD timeoutMs) {

@@ -11,6 +11,11 @@ namespace e2e {
 // (any process when `pid` is 0), or nullptr.
 HWND FindProcessWindow(DWORD pid, const std::wstring& className);
 
+// A window's rectangle and its client area, in screen coordinates; a
+// failure is reported and gives an empty rectangle.
+RECT WindowRectOnScreen(HWND window);
+RECT ClientRectOnScreen(HWND window);
+
 // Polls for such a window until `timeoutMs`; stops early when `process` ends.
 HWND WaitForProcessWindow(DWORD pid, const std::wstring& className, HANDLE process, DWORD timeoutMs);
 

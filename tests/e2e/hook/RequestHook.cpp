@@ -100,6 +100,32 @@ void ReadMenu(HWND window, std::uint64_t request) {
     writer.Walk(bar, 0);
 }
 
+void StartPurchaseDialogThread(std::uint64_t request) {
+    ReplyView reply(request);
+    auto* out = static_cast<hookproto::ThreadReply*>(reply.Data());
+    if (!out) return;
+    out->threadId = 0;
+    // The thread runs the program's own code, so it outlives this hook.
+    auto entry = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), hookproto::kPurchaseDialogEntry)));
+    if (!entry) return;
+    DWORD id = 0;
+    HANDLE thread = CreateThread(nullptr, 0, entry, nullptr, 0, &id);
+    if (!thread) return;
+    CloseHandle(thread);
+    out->threadId = id;
+}
+
+void ReadDialogUnits(HWND window, std::uint64_t request) {
+    ReplyView reply(request);
+    auto* out = static_cast<hookproto::DialogUnitsReply*>(reply.Data());
+    if (!out) return;
+    RECT units{0, 0, 4, 8};
+    out->ok = MapDialogRect(window, &units) ? 1 : 0;
+    out->baseX = units.right;
+    out->baseY = units.bottom;
+}
+
 // One idle wait at a time per thread: the harness waits for each answer.
 struct IdleWatch {
     bool active = false;
@@ -107,7 +133,7 @@ struct IdleWatch {
     UINT_PTR timer = 0;
     int quietTicks = 0;
 };
-IdleWatch idle;  // the hook runs on the one hooked thread
+thread_local IdleWatch idle;  // several threads of a process may be hooked
 
 void StartIdleWatch(std::uint64_t request) {
     idle.active = true;
@@ -156,6 +182,8 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK HarnessRequestHook(int code, W
             case hookproto::kReachQueue: Signal(request); break;
             case hookproto::kReadMenu: ReadMenu(message->hwnd, request); Signal(request); break;
             case hookproto::kReadScrollBar: ReadScrollBar(message->hwnd, request); Signal(request); break;
+            case hookproto::kStartPurchaseDialogThread: StartPurchaseDialogThread(request); Signal(request); break;
+            case hookproto::kReadDialogUnits: ReadDialogUnits(message->hwnd, request); Signal(request); break;
             default: Signal(request); break;
             }
             message->message = WM_NULL;
@@ -163,7 +191,7 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK HarnessRequestHook(int code, W
                    message->wParam == idle.timer) {
             OnIdleTick();
             message->message = WM_NULL;
-        } else {
+        } else if (message->message != WM_NULL) {  // another hook of this thread took a request
             MirrorKeyState(*message);
             if (idle.active) idle.quietTicks = 0;  // the thread still had work: not idle yet
         }

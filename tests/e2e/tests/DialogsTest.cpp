@@ -1,0 +1,336 @@
+// The About, Help and purchase dialogs and the browser links, in both
+// variants, driven as a user drives them: menu commands, clicks on the
+// dialogs' buttons, Escape and the close box; what the fake browser was
+// started with; what the screen shows.
+#include "resources/resource.h"
+#include "tests/unit/DialogTemplate.h"
+#include "window/LinkSettings.h"
+#include "../harness/DialogWindow.h"
+#include "../harness/FakeBrowser.h"
+#include "../harness/Ocr.h"
+#include "../harness/Report.h"
+#include "../harness/ScreenCapture.h"
+#include "../support/TestSupport.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace e2e {
+namespace {
+
+constexpr DWORD kDialogTimeoutMs = 10000;
+const wchar_t kPurchaseCaption[] = L"The Lantern Quay CD";
+
+// What the fake browser records for a start with `link`.
+std::wstring Launch(const wchar_t* link) { return L"\"" + browser::FakeBrowserPath() + L"\"" + link; }
+
+// Lower-case letters and digits only: OCR is loose about spaces and marks.
+std::string Letters(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Letters to change, add or drop to turn `a` into `b`.
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// OCR of small screen fonts confuses a letter now and then ("o" and "a",
+// "q" and "g"): a short text may differ by one letter, a longer one by one
+// in eight more.
+bool ReadsAs(const std::string& read, const std::string& expected) {
+    return EditDistance(read, expected) <= 1 + expected.size() / 8;
+}
+
+class Dialogs : public ReaderTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(folder.AddSampleText());
+        ASSERT_TRUE(reader.StartReader(GetParam(), folder));
+    }
+
+    // The template of dialog `id` in the reader's program file.
+    DialogTemplate TemplateOf(WORD id) {
+        DialogTemplate read;
+        HMODULE program = LoadLibraryExW(ReaderExe(GetParam()).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        EXPECT_NE(program, nullptr);
+        if (program) {
+            EXPECT_TRUE(LoadTemplate(id, read, program)) << "no template " << id;
+            FreeLibrary(program);
+        }
+        return read;
+    }
+
+    // Every control of the shown dialog where its template puts it, in
+    // pixels from the template's dialog units, with the template's text.
+    void ExpectLaidOutAsTemplate(DialogWindow& dialog, WORD templateId) {
+        const DialogTemplate expected = TemplateOf(templateId);
+        const auto controls = dialog.Controls();
+        ASSERT_EQ(controls.size(), expected.controls.size());
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const ControlTemplate& want = expected.controls[i];
+            SCOPED_TRACE("control " + std::to_string(i + 1) + " " + Narrow(want.text));
+            EXPECT_EQ(controls[i].id, want.id);
+            EXPECT_EQ(controls[i].className, want.className);
+            if (want.text[0] != L'#') {
+                EXPECT_EQ(controls[i].text, want.text);
+            }
+            const auto pixels = dialog.DialogUnitsToPixels(RECT{want.x, want.y, want.x + want.cx, want.y + want.cy});
+            ASSERT_TRUE(pixels.has_value());
+            EXPECT_EQ(controls[i].rect.left, pixels->left);
+            EXPECT_EQ(controls[i].rect.top, pixels->top);
+            if ((want.style & 0x0F) != SS_BITMAP) {  // a picture control takes its bitmap's size
+                EXPECT_EQ(controls[i].rect.right, pixels->right);
+                EXPECT_EQ(controls[i].rect.bottom, pixels->bottom);
+            }
+        }
+    }
+
+    // The words that a picture of `area` of `picture` shows, as letters
+    // only. Text on a coloured ground (the caption) is made black on white
+    // first.
+    std::string ReadArea(const Image& picture, const RECT& area, bool colouredGround, bool oneLine) {
+        // OCR misses words that touch the picture's edge: a white margin.
+        const Image part = picture.Crop(area);
+        const int margin = 12;
+        Image padded(part.Width() + 2 * margin, part.Height() + 2 * margin);
+        for (int y = 0; y < padded.Height(); ++y)
+            for (int x = 0; x < padded.Width(); ++x) padded.Set(x, y, Rgb{255, 255, 255});
+        // Text is what clearly differs from the area on average: dark on an
+        // inactive caption, white on an active one.
+        long long sum = 0;
+        for (int y = 0; y < part.Height(); ++y)
+            for (int x = 0; x < part.Width(); ++x) sum += part.At(x, y).r + part.At(x, y).g + part.At(x, y).b;
+        const long long mean = part.Empty() ? 0 : sum / (static_cast<long long>(part.Width()) * part.Height());
+        for (int y = 0; y < part.Height(); ++y)
+            for (int x = 0; x < part.Width(); ++x) {
+                const Rgb c = part.At(x, y);
+                const bool ink = std::abs(c.r + c.g + c.b - mean) > 150;
+                padded.Set(x + margin, y + margin, !colouredGround ? c : ink ? Rgb{0, 0, 0} : Rgb{255, 255, 255});
+            }
+        const auto text = oneLine ? ReadTextLine(padded, folder) : ReadText(padded, folder);
+        EXPECT_TRUE(text.has_value());
+        return text ? Letters(*text) : std::string();
+    }
+
+    // What the dialog shows: its caption on the title bar, each button's
+    // text on the button, and `words` (letters only) somewhere in it.
+    void ExpectShown(DialogWindow& dialog, const std::vector<std::string>& words) {
+        const Image picture = dialog.Screenshot();
+        ASSERT_FALSE(picture.Empty());
+        const RECT window = dialog.WindowRect(), client = dialog.ClientRectOnScreen();
+        const LONG left = client.left - window.left, top = client.top - window.top;
+        // The frame is as thick above the caption as beside the client area.
+        const RECT titleBar{left, left, picture.Width() - left - GetSystemMetrics(SM_CXSIZE),
+                            left + GetSystemMetrics(SM_CYCAPTION) - 1};
+        const std::string caption = ReadArea(picture, titleBar, true, true);
+        EXPECT_TRUE(ReadsAs(caption, Letters(Narrow(dialog.Caption())))) << "caption read: " << caption;
+        for (const DialogControl& control : dialog.Controls()) {
+            if (control.className != L"Button") continue;
+            // Inside the button's edges and its focus frame.
+            const int inset = 4;
+            const RECT onPicture{left + control.rect.left + inset, top + control.rect.top + inset,
+                                 left + control.rect.right - inset, top + control.rect.bottom - inset};
+            const std::string read = ReadArea(picture, onPicture, false, true);
+            EXPECT_TRUE(ReadsAs(read, Letters(Narrow(control.text)))) << "button " << control.id << " read: " << read;
+        }
+        const std::string all = ReadArea(picture, RECT{0, top, picture.Width(), picture.Height()}, false, false);
+        for (const std::string& expected : words) EXPECT_NE(all.find(expected), std::string::npos) << expected << " in " << all;
+    }
+
+    // Nothing more is started within a second.
+    void ExpectNoFurtherLaunch() {
+        const auto launch = reader.WaitForBrowserLaunch(1000);
+        EXPECT_FALSE(launch.has_value()) << Narrow(*launch);
+    }
+};
+
+// With no browser registered every link starts nothing and the reader goes
+// on; nothing is remembered of that, so once a browser is registered every
+// link starts it with its own address, and "More..." does each time.
+TEST_P(Dialogs, LinksStartTheRegisteredBrowserWithTheirAddresses) {
+    {
+        browser::Registration none(std::nullopt);
+        ASSERT_TRUE(none.Ok());
+        for (int command : {IDM_BABYLON, IDM_ABOUT_AUDIO_BOOK, IDM_GLOSSARY_FIRST + 49})
+            ASSERT_TRUE(reader.Command(static_cast<WORD>(command))) << command;
+        ASSERT_TRUE(reader.PostCommand(IDM_ABOUT));
+        DialogWindow about;
+        ASSERT_TRUE(about.Find(reader.ProcessId(), L"About", kDialogTimeoutMs));
+        ASSERT_TRUE(about.Press(IDC_ABOUT_MORE));
+        ASSERT_TRUE(about.PressToEnd(IDOK));
+        ASSERT_TRUE(about.WaitGone(kDialogTimeoutMs));
+        ExpectNoFurtherLaunch();
+        EXPECT_TRUE(reader.Running());
+        EXPECT_TRUE(reader.WaitIdle());
+    }
+
+    browser::Registration fake;
+    ASSERT_TRUE(fake.Ok());
+    const struct {
+        int command;
+        const wchar_t* link;
+    } menuLinks[] = {
+        {IDM_BABYLON, DictionaryLink},
+        {IDM_ABOUT_AUDIO_BOOK, UsStoreLink},
+        {IDM_GLOSSARY_FIRST, GlossaryLink},
+        {IDM_GLOSSARY_FIRST + 49, GlossaryLink},
+        {IDM_GLOSSARY_END - 1, GlossaryLink},
+    };
+    for (const auto& link : menuLinks) {
+        SCOPED_TRACE(link.command);
+        ASSERT_TRUE(reader.Command(static_cast<WORD>(link.command)));
+        EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(link.link));
+    }
+
+    ASSERT_TRUE(reader.PostCommand(IDM_ABOUT));
+    DialogWindow about;
+    ASSERT_TRUE(about.Find(reader.ProcessId(), L"About", kDialogTimeoutMs));
+    for (int press = 0; press < 2; ++press) {
+        ASSERT_TRUE(about.Press(IDC_ABOUT_MORE));
+        EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(WebSiteLink));
+        EXPECT_TRUE(DialogWindow::Shown(reader.ProcessId(), L"About")) << "\"More...\" ended the dialog";
+    }
+    ASSERT_TRUE(about.PressToEnd(IDOK));
+    ASSERT_TRUE(about.WaitGone(kDialogTimeoutMs));
+    ExpectNoFurtherLaunch();
+}
+
+TEST_P(Dialogs, AboutAndHelpShowTheirTemplatesAndEndAsAUserEndsThem) {
+    ASSERT_TRUE(reader.PostCommand(IDM_ABOUT));
+    DialogWindow about;
+    ASSERT_TRUE(about.Find(reader.ProcessId(), L"About", kDialogTimeoutMs));
+    EXPECT_FALSE(IsWindowEnabled(reader.Window())) << "the page takes input under the dialog";
+    ExpectLaidOutAsTemplate(about, IDD_ABOUT);
+    ExpectShown(about, {"quillorareadingseriesversion13"});
+    ASSERT_TRUE(about.PressEscape());
+    ASSERT_TRUE(about.WaitGone(kDialogTimeoutMs));
+    EXPECT_TRUE(IsWindowEnabled(reader.Window()));
+
+    ASSERT_TRUE(reader.PostCommand(IDM_ABOUT));
+    ASSERT_TRUE(about.Find(reader.ProcessId(), L"About", kDialogTimeoutMs));
+    ASSERT_TRUE(about.CloseBox());
+    ASSERT_TRUE(about.WaitGone(kDialogTimeoutMs));
+
+    ASSERT_TRUE(reader.PostCommand(IDM_HOW_TO_USE));
+    DialogWindow help;
+    ASSERT_TRUE(help.Find(reader.ProcessId(), L"Help", kDialogTimeoutMs));
+    ExpectLaidOutAsTemplate(help, IDD_HELP);
+    ExpectShown(help, {"clickintothetextwiththeleftmousebuttontoviewatranslation", "clickagaintohideit",
+                       "clickwiththerightmousebuttontolistentothenarration", "clickagaintostopit"});
+    ASSERT_TRUE(help.PressToEnd(IDC_HELP_OK));
+    ASSERT_TRUE(help.WaitGone(kDialogTimeoutMs));
+    EXPECT_TRUE(reader.WaitIdle());
+}
+
+// Shown from a thread of the reader other than the window's, as the sound
+// player's worker shows it when a track file is missing.
+class PurchaseDialogRun {
+public:
+    explicit PurchaseDialogRun(ReaderSession& reader) {
+        const auto id = reader.StartPurchaseDialogThread();
+        if (id) thread_ = OpenThread(SYNCHRONIZE | THREAD_QUERY_LIMITED_INFORMATION, FALSE, *id);
+        if (!thread_) FailWithLastError("OpenThread of the purchase dialog's thread");
+        if (thread_ && !dialog.Find(reader.ProcessId(), kPurchaseCaption, kDialogTimeoutMs)) return;
+        threadId_ = id.value_or(0);
+    }
+    ~PurchaseDialogRun() {
+        if (thread_) CloseHandle(thread_);
+    }
+    bool Shown() const { return threadId_ != 0; }
+    DWORD ThreadId() const { return threadId_; }
+    // What ShowPurchaseDialog returned, once its thread has ended.
+    std::optional<DWORD> Result() {
+        if (!thread_ || WaitForSingleObject(thread_, kDialogTimeoutMs) != WAIT_OBJECT_0) return std::nullopt;
+        DWORD code = 0;
+        if (!GetExitCodeThread(thread_, &code)) return std::nullopt;
+        return code;
+    }
+
+    DialogWindow dialog;
+
+private:
+    HANDLE thread_ = nullptr;
+    DWORD threadId_ = 0;
+};
+
+TEST_P(Dialogs, PurchaseDialogFromAWorkerThreadOpensTheStorePages) {
+    browser::Registration fake;
+    ASSERT_TRUE(fake.Ok());
+    PurchaseDialogRun run(reader);
+    ASSERT_TRUE(run.Shown());
+    DialogWindow& dialog = run.dialog;
+    EXPECT_EQ(dialog.ThreadId(), run.ThreadId());
+    EXPECT_NE(dialog.ThreadId(), GetWindowThreadProcessId(reader.Window(), nullptr));
+    EXPECT_EQ(GetWindow(dialog.Window(), GW_OWNER), reader.Window());
+    ExpectLaidOutAsTemplate(dialog, IDD_PURCHASE);
+    const auto cancel = dialog.Control(IDCANCEL);
+    ASSERT_TRUE(cancel.has_value());
+    EXPECT_EQ(dialog.Focus(), cancel->window) << "the focus is not on \"Cancel\"";
+    ExpectShown(dialog, {"quillorareadingseriesversion13", "anappropriateaudiofilewasnotfound",
+                         "youcanpurchasethisbookfromamazon", "marrowgate9"});
+
+    // The page takes no clicks but still paints: a chapter jump posted to it
+    // repaints the part of it that the dialog leaves free.
+    EXPECT_FALSE(IsWindowEnabled(reader.Window()));
+    const RECT client = reader.ClientRectOnScreen();
+    const RECT dialogRect = dialog.WindowRect();
+    const RECT below{client.left, dialogRect.bottom + 10, client.right, client.bottom};
+    ASSERT_GT(below.bottom - below.top, 100);
+    const Image before = CaptureScreen(below);
+    ASSERT_TRUE(reader.Command(IDM_CHAPTER_FIRST + 5));
+    const Image after = CaptureScreen(below);
+    EXPECT_FALSE(before.Empty());
+    EXPECT_FALSE(before == after) << "the page did not repaint under the dialog";
+    EXPECT_TRUE(dialog.WaitIdle());
+
+    for (int press = 0; press < 2; ++press) {
+        ASSERT_TRUE(dialog.Press(IDC_PURCHASE_US));
+        EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(UsStoreLink));
+    }
+    ASSERT_TRUE(dialog.Press(IDC_PURCHASE_FRANCE));
+    EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(FrenchStoreLink));
+    ASSERT_TRUE(dialog.Press(IDC_PURCHASE_GERMANY));
+    ExpectNoFurtherLaunch();
+    EXPECT_TRUE(DialogWindow::Shown(reader.ProcessId(), kPurchaseCaption)) << "a store button ended the dialog";
+
+    ASSERT_TRUE(dialog.PressEscape());
+    ASSERT_TRUE(dialog.WaitGone(kDialogTimeoutMs));
+    EXPECT_EQ(run.Result(), std::optional<DWORD>(1));
+    EXPECT_TRUE(IsWindowEnabled(reader.Window()));
+}
+
+TEST_P(Dialogs, PurchaseDialogEndsWithOneOnCancelAndTheCloseBox) {
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+        PurchaseDialogRun run(reader);
+        ASSERT_TRUE(run.Shown());
+        ASSERT_TRUE(closeBox ? run.dialog.CloseBox() : run.dialog.PressToEnd(IDCANCEL));
+        ASSERT_TRUE(run.dialog.WaitGone(kDialogTimeoutMs));
+        EXPECT_EQ(run.Result(), std::optional<DWORD>(1));
+    }
+    EXPECT_TRUE(reader.WaitIdle());
+    EXPECT_TRUE(IsWindowEnabled(reader.Window()));
+}
+
+E2E_FOR_BOTH_VARIANTS(Dialogs);
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,140 @@
+// Starting the browser: the command line it gets, and that it gets no handle
+// of the reader and leaves none open behind it. This test program stands in
+// for the browser: started with the probe switch it reports what it got and
+// ends before any test runs.
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <windows.h>
+
+#include <string>
+
+#include "tests/unit/ScratchFolder.h"
+#include "window/BrowserLauncher.h"
+
+namespace {
+
+const wchar_t kProbeSwitch[] = L" --inheritance-probe ";
+
+// In the probe: writes "inherited" or "not inherited" for the handle value
+// it was given (a signalled event in the starting process), then its own
+// command line, to the file it was given.
+struct InheritanceProbe {
+    InheritanceProbe() {
+        const wchar_t* commandLine = GetCommandLineW();
+        const wchar_t* at = wcsstr(commandLine, kProbeSwitch);
+        if (!at) return;
+        unsigned long long value = 0;
+        wchar_t report[MAX_PATH] = {};
+        if (swscanf(at + wcslen(kProbeSwitch), L"%llx %259ls", &value, report) != 2) ExitProcess(3);
+        HANDLE handle = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(value));
+        DWORD flags = 0;
+        const bool inherited = GetHandleInformation(handle, &flags) && WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
+        FILE* out = _wfopen(report, L"w, ccs=UTF-8");
+        if (!out) ExitProcess(4);
+        fwprintf(out, L"%ls\n%ls\n", inherited ? L"inherited" : L"not inherited", commandLine);
+        fclose(out);
+        ExitProcess(0);
+    }
+};
+const InheritanceProbe probe;
+
+using TString = std::basic_string<TCHAR>;
+
+TString T(const std::wstring& wide) {
+    TString out;
+    for (wchar_t c : wide) out.push_back(static_cast<TCHAR>(c));
+    return out;
+}
+
+// The two lines that a probe wrote, once it has written them.
+bool ReadReport(const std::wstring& file, std::wstring& verdict, std::wstring& commandLine) {
+    for (int waited = 0; waited < 10000; waited += 20) {
+        FILE* in = _wfopen(file.c_str(), L"r, ccs=UTF-8");
+        if (in) {
+            wchar_t first[64] = {}, second[2048] = {};
+            const bool complete = fgetws(first, 64, in) && fgetws(second, 2048, in);
+            fclose(in);
+            if (complete) {
+                verdict.assign(first, wcscspn(first, L"\n"));
+                commandLine.assign(second, wcscspn(second, L"\n"));
+                return true;
+            }
+        }
+        Sleep(20);
+    }
+    return false;
+}
+
+class BrowserStart : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(scratch.Ready());
+        SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+        event = CreateEventW(&inheritable, TRUE, TRUE, nullptr);
+        ASSERT_NE(event, nullptr);
+        wchar_t path[MAX_PATH];
+        ASSERT_GT(GetModuleFileNameW(nullptr, path, MAX_PATH), 0u);
+        self = path;
+    }
+    void TearDown() override { CloseHandle(event); }
+
+    // The address part of a probe's command line: ` --inheritance-probe <event> <report>`.
+    std::wstring ProbeAddress(const std::wstring& report) const {
+        wchar_t value[32];
+        swprintf(value, 32, L"%llx", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(event)));
+        return kProbeSwitch + std::wstring(value) + L" " + report;
+    }
+
+    ScratchFolder scratch;
+    HANDLE event = nullptr;
+    std::wstring self;
+};
+
+// The probe can tell: a start with inheritance on does hand the event over.
+TEST_F(BrowserStart, ProbeSeesAHandleThatIsInherited) {
+    const std::wstring report = scratch.Path() + L"\\inheriting.txt";
+    std::wstring commandLine = L"\"" + self + L"\"" + ProbeAddress(report);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                               &started));
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    std::wstring verdict, seen;
+    ASSERT_TRUE(ReadReport(report, verdict, seen));
+    EXPECT_EQ(verdict, L"inherited");
+}
+
+TEST_F(BrowserStart, GivesTheQuotedPathAndTheAddressAndNoHandle) {
+    const std::wstring report = scratch.Path() + L"\\started.txt";
+    const std::wstring address = ProbeAddress(report);
+    ASSERT_TRUE(StartBrowser(T(self).c_str(), T(address).c_str()));
+    std::wstring verdict, commandLine;
+    ASSERT_TRUE(ReadReport(report, verdict, commandLine)) << "the browser did not start";
+    EXPECT_EQ(verdict, L"not inherited");
+    EXPECT_EQ(commandLine, L"\"" + self + L"\"" + address);
+}
+
+// Each start used to leave the process and thread handles open.
+TEST_F(BrowserStart, LeavesNoHandleOpen) {
+    DWORD before = 0, after = 0;
+    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &before));
+    for (int i = 0; i < 3; ++i) {
+        const std::wstring report = scratch.Path() + L"\\count" + std::to_wstring(i) + L".txt";
+        ASSERT_TRUE(StartBrowser(T(self).c_str(), T(ProbeAddress(report)).c_str()));
+        std::wstring verdict, commandLine;
+        ASSERT_TRUE(ReadReport(report, verdict, commandLine));
+    }
+    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &after));
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(BrowserStart, StartsNothingWithoutAProgram) {
+    const TString missing = T(scratch.Path() + L"\\missing.exe");
+    EXPECT_FALSE(StartBrowser(nullptr, TEXT(" http://example.invalid/")));
+    EXPECT_FALSE(StartBrowser(missing.c_str(), TEXT(" http://example.invalid/")));
+}
+
+}  // namespace
