@@ -62,8 +62,11 @@ public:
     virtual int DocumentHeight() = 0;
 
     // Frame and menu bar.
-    // False when the window could not be created.
+    // Creates the frame, already maximized but not yet shown, with its menu
+    // bar; false when the window could not be created.
     [[nodiscard]] bool CreateFrame(HINSTANCE moduleInstance);
+    // Shows the frame maximized and paints it at once.
+    void ShowFrame();
     void BuildMenuBar();
     void SetHwnd(HWND window) { hwnd = window; }
     HWND Hwnd() const override { return hwnd; }
@@ -117,6 +120,7 @@ protected:
     int ClientHeight();
     void WriteScrollSetting();
     void FinishScroll(int pixels, bool up, unsigned char updateBar);
+    int OffsetWithinPage(long long offset) const;
     void PaintLayers();
 
     HWND hwnd = nullptr;

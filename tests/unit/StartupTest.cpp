@@ -34,10 +34,29 @@ TEST(StartUp, ASavedOffsetBeyondTheBookOpensAtTheLastRow) {
     EXPECT_EQ(SavedScrollOffset(), offset);
 }
 
-// Edited by hand: the start-up scroll adds it to 0 and nothing clamps it below.
-TEST(StartUp, ANegativeSavedOffsetIsKept) {
-    EXPECT_EQ(StartWithSavedOffset(L"-40"), -40);
-    EXPECT_EQ(SavedScrollOffset(), -40);
+// Whatever the file holds (a hand edit, a value written by another program),
+// the page opens within its range: a negative value at the top, never on a
+// blank page above it, and the offset it opened at is written back.
+TEST(StartUp, ASavedOffsetOutsideThePageOpensAtItsNearestEnd) {
+    struct SavedCase {
+        const wchar_t* stored;
+        bool atTheTop;  // otherwise at the last row
+    };
+    const SavedCase cases[] = {
+        {L"-40", true},
+        {L"-1", true},
+        {L"-2147483648", true},
+        {L"2147483647", false},
+    };
+    for (const SavedCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "saved " << c.stored);
+        const int offset = StartWithSavedOffset(c.stored);
+        EXPECT_EQ(offset, c.atTheTop ? 0 : StartedReader().MaxScroll());
+        EXPECT_EQ(SavedScrollOffset(), offset);
+        // The first row shown is the row at that offset.
+        TextLayer& text = StartedReader().GetTextLayer();
+        EXPECT_EQ(text.Cell(text.FirstVisible()).Top(), c.atTheTop ? text.Cell(0).Top() : offset);
+    }
 }
 
 TEST(StartUp, TextThatIsNoNumberCountsAsNoSavedOffset) {
