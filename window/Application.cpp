@@ -24,11 +24,13 @@ Application::Application() {
 // The window lives until the process ends.
 Application::~Application() = default;
 
+// The book is loaded and laid out, and the frame's title, menu bar and
+// scroll bar are set, before the frame is shown: its first paint is the page.
 bool Application::Start(HINSTANCE instance, int) {
-    // The frame always opens maximized, whatever show state the system passed.
     if (!readerWindow->CreateFrame(instance)) return false;
     readerWindow->Start();
     readerWindow->Invalidate();
+    readerWindow->ShowFrame();
     return true;
 }
 

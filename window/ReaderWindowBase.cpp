@@ -27,14 +27,22 @@ bool ReaderWindowBase::CreateFrame(HINSTANCE moduleInstance) {
     // A failed registration shows up as a failed CreateWindowEx below.
     (void)RegisterClassEx(&windowClass);
 
-    HWND created = CreateWindowEx(0, className, TEXT(""), WS_OVERLAPPEDWINDOW | WS_VSCROLL, CW_USEDEFAULT, 0,
-                                  CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
+    // Created maximized but hidden: the menu bar, the scroll range and the
+    // title are set while nothing is drawn, and the frame's first paint is of
+    // the laid-out book (ShowFrame). Every change to a shown frame costs a
+    // redraw of its title bar, menu bar or scroll bar.
+    HWND created = CreateWindowEx(0, className, TEXT(""), WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_MAXIMIZE,
+                                  CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
     if (!created) return false;
     hwnd = created;
-    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
-    UpdateWindow(hwnd);
     BuildMenuBar();
     return true;
+}
+
+// The frame always opens maximized, whatever show state the system passed.
+void ReaderWindowBase::ShowFrame() {
+    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+    UpdateWindow(hwnd);
 }
 
 

@@ -70,11 +70,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     reader.Start();
     const double startEnd = Now();
     reader.Invalidate();
-    UpdateWindow(reader.Hwnd());  // the first paint of the laid-out book
+    reader.ShowFrame();  // the first paint, of the laid-out book
     const double firstPaint = Now();
     Report(out, "  window frame and menu bar", frameEnd - frameStart);
     Report(out, "  loading, layout and restoring the position", startEnd - frameEnd);
-    Report(out, "  first paint", firstPaint - startEnd);
+    Report(out, "  showing the frame and its first paint", firstPaint - startEnd);
     Report(out, "process start to end of first paint", sinceStartAtMain + (firstPaint - mainStart));
     Report(out, "WinMain to end of first paint", firstPaint - mainStart);
 
