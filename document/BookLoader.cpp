@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "base/FileReading.h"
 #include "document/ReadPassHook.h"
 #include "document/UnitBuffer.h"
 
@@ -35,21 +36,6 @@ const wchar_t kCarriageReturn = L'\r';
 
 // Keeps CountLines' "one line more than LFs" inside 32 bits.
 const unsigned long long kMaxUnits = 0xFFFFFFFEull;
-
-// Binary mode: a text-mode open would drop every CR and stop at the first
-// 0x1A byte, which the low byte of U+041A and friends is.
-FILE* OpenForReading(const TCHAR* fileName) {
-#ifdef UNICODE
-    return _wfopen(fileName, L"rb");
-#else
-    return fopen(fileName, "rb");
-#endif
-}
-
-void CloseAfterReading(FILE* file) {
-    // Nothing was written, so a failing close loses nothing.
-    static_cast<void>(fclose(file));
-}
 
 // The complete 16-bit units after the first one; a read error counts as the end.
 unsigned CountUnitsAfterFirst(FILE* file) {

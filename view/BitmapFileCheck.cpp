@@ -1,6 +1,6 @@
 #include "view/BitmapFileCheck.h"
 
-#include <stdio.h>
+#include "base/FileReading.h"
 
 namespace {
 const size_t kFileHeaderBytes = 14;
@@ -16,14 +16,6 @@ unsigned long ReadU32(const unsigned char* p) {
 }
 long ReadI32(const unsigned char* p) { return static_cast<long>(static_cast<int>(ReadU32(p))); }
 
-FILE* OpenForReading(const TCHAR* fileName) {
-#ifdef UNICODE
-    return _wfopen(fileName, L"rb");
-#else
-    return fopen(fileName, "rb");
-#endif
-}
-
 // The file's first bytes (up to `capacity`) and its whole size; false when
 // it cannot be read.
 bool ReadHead(const TCHAR* fileName, unsigned char* head, size_t capacity, size_t& got, long long& fileSize) {
@@ -32,7 +24,7 @@ bool ReadHead(const TCHAR* fileName, unsigned char* head, size_t capacity, size_
     got = fread(head, 1, capacity, file);
     bool sized = _fseeki64(file, 0, SEEK_END) == 0;
     fileSize = sized ? _ftelli64(file) : -1;
-    static_cast<void>(fclose(file));  // only read: a failing close loses nothing
+    CloseAfterReading(file);
     return sized && fileSize >= 0;
 }
 

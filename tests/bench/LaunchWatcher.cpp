@@ -13,6 +13,8 @@
 // highest of each figure.
 #include <windows.h>
 
+#include "Clock.h"
+
 #include <stdio.h>
 
 #include <algorithm>
@@ -20,17 +22,6 @@
 #include <vector>
 
 namespace {
-
-double Now() {
-    static const LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 // A band of the screen read again and again into one bitmap.
 class ScreenBand {

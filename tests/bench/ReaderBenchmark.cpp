@@ -3,6 +3,8 @@
 // one scroll step, and the peak memory. Prints one line per figure.
 #include <windows.h>
 
+#include "Clock.h"
+
 #include <psapi.h>
 #include <stdio.h>
 
@@ -14,17 +16,6 @@
 #include "window/ReaderWindow.h"
 
 namespace {
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
 // Milliseconds since the process was created, from the system's own record.
 double SinceProcessStart() {
     FILETIME created, exited, kernel, user, now;

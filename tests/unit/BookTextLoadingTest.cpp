@@ -30,6 +30,18 @@ struct BookCase {
 
 std::string Bytes(const char* raw, size_t size) { return std::string(raw, size); }
 
+// Loads a "book.txt" that holds `bytes` (no file at all for null) from a
+// folder of its own.
+void LoadBook(const std::string* bytes, LineTable& lines) {
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Ready());
+    if (bytes) {
+        ASSERT_TRUE(ScratchFolder::Write(L"book.txt", *bytes));
+    }
+    BookLoader loader;
+    ASSERT_TRUE(loader.LoadBookText(lines));
+}
+
 const std::wstring kOddUnits(L"\0\x1A\xD800 \xDC00\x041A\r\n", 8);
 
 std::vector<BookCase> BookCases() {
@@ -67,14 +79,9 @@ const std::wstring kNotUtf16Message =
 class BookTextCase : public ::testing::TestWithParam<BookCase> {};
 
 TEST_P(BookTextCase, GivesTheseLinesAndSpans) {
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.Ready());
     const BookCase& bookCase = GetParam();
-    ASSERT_TRUE(ScratchFolder::Write(L"book.txt", bookCase.bytes));
-
-    BookLoader loader;
     LineTable lines;
-    ASSERT_TRUE(loader.LoadBookText(lines));
+    ASSERT_NO_FATAL_FAILURE(LoadBook(&bookCase.bytes, lines));
 
     ASSERT_EQ(bookCase.lines.size(), lines.count);
     for (unsigned i = 0; i < lines.count; ++i) {
@@ -99,13 +106,8 @@ void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
 class NotUtf16Book : public ::testing::TestWithParam<ForeignCase> {};
 
 TEST_P(NotUtf16Book, ShowsWhatTheFileMustBe) {
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(ScratchFolder::Write(L"book.txt", GetParam().bytes));
-
-    BookLoader loader;
     LineTable lines;
-    ASSERT_TRUE(loader.LoadBookText(lines));
+    ASSERT_NO_FATAL_FAILURE(LoadBook(&GetParam().bytes, lines));
 
     ASSERT_EQ(1u, lines.count);
     const TextLine& line = lines.At(0);
@@ -150,13 +152,8 @@ TEST(BookText, RandomBytesSplitIntoLinesThatRebuildTheText) {
             unsigned r = next() >> 16;
             bytes += static_cast<char>(r % 7 == 0 ? '\n' : r % 7 == 1 ? ' ' : r % 7 == 2 ? 0 : r & 0xFF);
         }
-        ScratchFolder folder;
-        ASSERT_TRUE(folder.Ready());
-        ASSERT_TRUE(ScratchFolder::Write(L"book.txt", bytes));
-
-        BookLoader loader;
         LineTable lines;
-        ASSERT_TRUE(loader.LoadBookText(lines));
+        ASSERT_NO_FATAL_FAILURE(LoadBook(&bytes, lines));
 
         std::wstring rebuilt;
         for (unsigned i = 0; i < lines.count; ++i) {
@@ -185,15 +182,11 @@ TEST(BookText, RandomBytesSplitIntoLinesThatRebuildTheText) {
 }
 
 TEST(BookText, LineOfAMillionUnits) {
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.Ready());
     std::wstring text;
     for (unsigned i = 0; i < 200000; ++i) text += L"word ";
-    ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(text + L"\r\nend\r\n")));
-
-    BookLoader loader;
+    const std::string bytes = Utf16Bytes(text + L"\r\nend\r\n");
     LineTable lines;
-    ASSERT_TRUE(loader.LoadBookText(lines));
+    ASSERT_NO_FATAL_FAILURE(LoadBook(&bytes, lines));
 
     ASSERT_EQ(3u, lines.count);
     const TextLine& longLine = lines.At(0);
@@ -206,12 +199,8 @@ TEST(BookText, LineOfAMillionUnits) {
 }
 
 TEST(BookText, MissingFileBecomesTheMessageAsOneLine) {
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.Ready());
-
-    BookLoader loader;
     LineTable lines;
-    ASSERT_TRUE(loader.LoadBookText(lines));
+    ASSERT_NO_FATAL_FAILURE(LoadBook(nullptr, lines));
 
     ASSERT_EQ(1u, lines.count);
     const TextLine& line = lines.At(0);
