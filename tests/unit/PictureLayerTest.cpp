@@ -262,7 +262,7 @@ class PictureFiles : public ::testing::TestWithParam<PictureFileCase> {};
 // file: nothing is painted there, least of all a black block.
 TEST_P(PictureFiles, LoadOnlyWhenWholeAndOfAPagesSize) {
     const PictureFileCase& c = GetParam();
-    ReaderWindow& reader = ReaderAtTopOfBook();
+    ReaderWindow& reader = StartedReader();
     ScratchFolder folder;
     ASSERT_TRUE(folder.Ready());
     ASSERT_TRUE(ScratchFolder::Write(L"cover.bmp", c.bytes));
@@ -276,7 +276,7 @@ TEST_P(PictureFiles, LoadOnlyWhenWholeAndOfAPagesSize) {
     if (!c.loaded) {
         EXPECT_EQ(canvas.painted, 0) << "pixels painted where nothing was loaded";
     }
-    ReaderAtTopOfBook();
+    ReaderAtTopOfBook();  // the book's own pictures again, for the tests that follow
 }
 
 INSTANTIATE_TEST_SUITE_P(CoverPictures, PictureFiles, ::testing::ValuesIn(PictureFileCases()),
