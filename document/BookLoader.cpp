@@ -37,12 +37,13 @@ const wchar_t kCarriageReturn = L'\r';
 // Keeps CountLines' "one line more than LFs" inside 32 bits.
 const unsigned long long kMaxUnits = 0xFFFFFFFEull;
 
-// The complete 16-bit units after the first one; a read error counts as the end.
+// The complete 16-bit units after the first one, from the file's size: a
+// file of tens of megabytes read block by block only to be counted costs
+// hundreds of milliseconds here. A size that cannot be had counts as empty.
 unsigned CountUnitsAfterFirst(FILE* file) {
-    unsigned long long bytes = 0;
-    unsigned char block[4096];
-    size_t got;
-    while ((got = fread(block, 1, sizeof block, file)) > 0) bytes += got;
+    if (_fseeki64(file, 0, SEEK_END) != 0) return 0;
+    const long long size = _ftelli64(file);
+    const unsigned long long bytes = size > 0 ? static_cast<unsigned long long>(size) : 0;
     unsigned long long units = bytes / 2;
     units = units > 0 ? units - 1 : 0;
     return static_cast<unsigned>(units < kMaxUnits ? units : kMaxUnits);

@@ -9,7 +9,10 @@ byte-order mark, of about MEGABYTES (default 32) each:
 
     endless      one record beyond the book whose text never ends
     digits       a header line that is one run of digits without a line end
-    many         records for every line of the book, in order, as many as fit
+    many         a hundred thousand records for the lines of the book, in
+                 order, with texts long enough to fill the file
+    short        short records for the lines of the book, in order, as many
+                 as fit (over half a million)
     outoforder   one record of the book's last line with a long text, then
                  records of earlier lines that never match
 """
@@ -33,17 +36,28 @@ def digits(size):
 
 
 def many(size):
-    record_lines = []
-    total = 0
-    line = 0
-    while total < size:
-        record = units("%d 0 3\r\nphrase of line %d\r\n" % (line % 1600, line % 1600))
-        record_lines.append(record)
-        total += len(record)
-        line += 1
+    count = 100000
     # Records of one line stand together, lines in ascending order.
-    record_lines.sort(key=lambda r: int(r.decode("utf-16-le").split(" ", 1)[0]))
-    return BOM + b"".join(record_lines)
+    head_units = len("1599 0 3\r\n") + len("\r\n")
+    text_units = max(1, (size // 2) // count - head_units)
+    records = []
+    for r in range(count):
+        line = r * 1600 // count
+        records.append(units("%d 0 3\r\n" % line) + units("p") * text_units + units("\r\n"))
+    return BOM + b"".join(records)
+
+
+def short(size):
+    records = []
+    total = 0
+    r = 0
+    while total < size:
+        record = units("%d 0 3\r\nphrase %d\r\n" % (r % 1600, r))
+        records.append((r % 1600, record))
+        total += len(record)
+        r += 1
+    records.sort(key=lambda pair: pair[0])
+    return BOM + b"".join(record for _, record in records)
 
 
 def outoforder(size):
@@ -59,7 +73,7 @@ def outoforder(size):
     return BOM + first + b"".join(rest)
 
 
-KINDS = {"endless": endless, "digits": digits, "many": many, "outoforder": outoforder}
+KINDS = {"endless": endless, "digits": digits, "many": many, "short": short, "outoforder": outoforder}
 
 
 def main():
