@@ -65,8 +65,12 @@ public:
     // Creates the frame, already maximized but not yet shown, with its menu
     // bar; false when the window could not be created.
     [[nodiscard]] bool CreateFrame(HINSTANCE moduleInstance);
-    // Shows the frame maximized and paints it at once.
-    void ShowFrame();
+    // Shows the frame maximized, as it is, and holds every redraw of it
+    // until DrawWholeFrame: under this platform each redraw of a title, menu
+    // or scroll bar of a shown frame costs several milliseconds.
+    void ShowFrameHoldingRedraws();
+    // Ends the hold and draws the whole frame and its page at once.
+    void DrawWholeFrame();
     void BuildMenuBar();
     void SetHwnd(HWND window) { hwnd = window; }
     HWND Hwnd() const override { return hwnd; }

@@ -13,6 +13,7 @@
 
 #include "document/BookDocument.h"
 #include "window/Application.h"
+#include "window/BookPreload.h"
 #include "window/ReaderWindow.h"
 
 namespace {
@@ -54,18 +55,25 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Application* application = Application::Instance();
     if (!application || !application->Window()) return 1;
     ReaderWindow& reader = *application->Window();
-    // The steps of Application::Start, timed one by one.
+    // The steps of Application::Start, timed one by one; the book loads on
+    // the preload's worker from the first step to the third.
     const double frameStart = Now();
+    BookPreload preload;
     if (!reader.CreateFrame(instance)) return 1;
-    const double frameEnd = Now();
-    reader.Start();
+    reader.ShowFrameHoldingRedraws();
+    const double shown = Now();
+    CharCellArray cells;
+    const bool loaded = preload.Finish(cells);
+    const double bookThere = Now();
+    reader.StartLoaded(loaded, &cells);
     const double startEnd = Now();
     reader.Invalidate();
-    reader.ShowFrame();  // the first paint, of the laid-out book
+    reader.DrawWholeFrame();  // the first paint, of the laid-out book
     const double firstPaint = Now();
-    Report(out, "  window frame and menu bar", frameEnd - frameStart);
-    Report(out, "  loading, layout and restoring the position", startEnd - frameEnd);
-    Report(out, "  showing the frame and its first paint", firstPaint - startEnd);
+    Report(out, "  frame created and shown (book loading meanwhile)", shown - frameStart);
+    Report(out, "  waiting for the book after that", bookThere - shown);
+    Report(out, "  layout, regions, title, restoring the position", startEnd - bookThere);
+    Report(out, "  drawing the whole frame and the page", firstPaint - startEnd);
     Report(out, "process start to end of first paint", sinceStartAtMain + (firstPaint - mainStart));
     Report(out, "WinMain to end of first paint", firstPaint - mainStart);
 
