@@ -56,6 +56,17 @@ public:
     // Drops the storage: no elements, the fallback alone.
     void Clear() { Release(); }
 
+    // Exchanges the storage of two arrays; each keeps its own fallback. Hands
+    // over in one step an array that was sized and filled elsewhere.
+    void Swap(BoundedArray& other) {
+        T* const otherItems = other.items;
+        const unsigned otherCount = other.count;
+        other.items = items;
+        other.count = count;
+        items = otherItems;
+        count = otherCount;
+    }
+
 private:
     void Release() {
         delete[] items;

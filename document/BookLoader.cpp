@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "base/FileReading.h"
 #include "document/ReadPassHook.h"
 #include "document/UnitBuffer.h"
 
@@ -13,50 +14,55 @@ const TCHAR kBookFileName[] = TEXT("book.txt");
 
 // Shown as a one-line book when "book.txt" is missing; the two trailing
 // spaces are part of it.
+#define QUILLORAS_MISSING_BOOK_MESSAGE                                                                   \
+    "Error - the file book.txt is not found. Please check that all necessary files are in the same " \
+    "directory with the file Quilloras.exe.  "
+// Shown the same way when "book.txt" is there but is not UTF-16 text: its
+// bytes would otherwise show as a page of garbage.
+#define QUILLORAS_NOT_UTF16_BOOK_MESSAGE                                                              \
+    "Error - the file book.txt is not Unicode text. It must be saved as UTF-16 (little-endian) text " \
+    "that begins with its byte-order mark."
 #ifdef UNICODE
-const wchar_t kMissingBookMessage[] =
-    L"Error - the file book.txt is not found. Please check that all necessary files are in the same "
-    L"directory with the file Quilloras.exe.  ";
+const wchar_t kMissingBookMessage[] = TEXT(QUILLORAS_MISSING_BOOK_MESSAGE);
+const wchar_t kNotUtf16BookMessage[] = TEXT(QUILLORAS_NOT_UTF16_BOOK_MESSAGE);
 #else
-const char kMissingBookMessage[] =
-    "Error - the file book.txt is not found. Please check that all necessary files are in the same "
-    "directory with the file Quilloras.exe.  ";
+const char kMissingBookMessage[] = QUILLORAS_MISSING_BOOK_MESSAGE;
+const char kNotUtf16BookMessage[] = QUILLORAS_NOT_UTF16_BOOK_MESSAGE;
 #endif
-const unsigned kMissingBookMessageLength = sizeof(kMissingBookMessage) / sizeof(kMissingBookMessage[0]) - 1;
+
+// The byte-order mark of UTF-16 little-endian text, as its first two bytes.
+const unsigned char kByteOrderMark[2] = {0xFF, 0xFE};
+const wchar_t kCarriageReturn = L'\r';
 
 // Keeps CountLines' "one line more than LFs" inside 32 bits.
 const unsigned long long kMaxUnits = 0xFFFFFFFEull;
 
-// Binary mode: a text-mode open would drop every CR and stop at the first
-// 0x1A byte, which the low byte of U+041A and friends is.
-FILE* OpenForReading(const TCHAR* fileName) {
-#ifdef UNICODE
-    return _wfopen(fileName, L"rb");
-#else
-    return fopen(fileName, "rb");
-#endif
-}
-
-void CloseAfterReading(FILE* file) {
-    // Nothing was written, so a failing close loses nothing.
-    static_cast<void>(fclose(file));
-}
-
-// The complete 16-bit units after the first one; a read error counts as the end.
+// The complete 16-bit units after the first one, from the file's size: a
+// file of tens of megabytes read block by block only to be counted costs
+// hundreds of milliseconds here. A size that cannot be had counts as empty.
 unsigned CountUnitsAfterFirst(FILE* file) {
-    unsigned long long bytes = 0;
-    unsigned char block[4096];
-    size_t got;
-    while ((got = fread(block, 1, sizeof block, file)) > 0) bytes += got;
+    if (_fseeki64(file, 0, SEEK_END) != 0) return 0;
+    const long long size = _ftelli64(file);
+    const unsigned long long bytes = size > 0 ? static_cast<unsigned long long>(size) : 0;
     unsigned long long units = bytes / 2;
     units = units > 0 ? units - 1 : 0;
     return static_cast<unsigned>(units < kMaxUnits ? units : kMaxUnits);
 }
 
-// Reads up to `capacity` units after the first one; returns how many it got.
-unsigned ReadUnitsAfterFirst(FILE* file, wchar_t* buffer, unsigned capacity) {
-    wchar_t dropped;
-    if (fread(&dropped, sizeof dropped, 1, file) != 1) return 0;
+enum class MarkRead { Marked, EmptyFile, Unmarked };
+
+// Reads the first two bytes, which must be the byte-order mark. A file of no
+// bytes at all is an empty text.
+MarkRead ReadByteOrderMark(FILE* file) {
+    unsigned char mark[2] = {0, 0};
+    const size_t got = fread(mark, 1, sizeof mark, file);
+    if (got == 0) return MarkRead::EmptyFile;
+    if (got == sizeof mark && mark[0] == kByteOrderMark[0] && mark[1] == kByteOrderMark[1]) return MarkRead::Marked;
+    return MarkRead::Unmarked;
+}
+
+// Reads up to `capacity` units; returns how many it got.
+unsigned ReadUnits(FILE* file, wchar_t* buffer, unsigned capacity) {
     unsigned read = 0;
     while (read < capacity) {
         size_t got = fread(buffer + read, sizeof(wchar_t), capacity - read, file);
@@ -84,11 +90,19 @@ bool BookLoader::LoadAll() {
 
 bool BookLoader::LoadBookText(LineTable& lines) {
     ReleaseText();
-    if (!ReadUtf16File(textBuffer, kBookFileName, unitCount)) {
+    switch (ReadUtf16File(textBuffer, kBookFileName, unitCount)) {
+    case TextFileRead::Read:
+        break;
+    case TextFileRead::CannotOpen:
+        if (!TakeMessage(false)) return false;
+        break;
+    case TextFileRead::NotUtf16:
+        if (!TakeMessage(true)) return false;
+        break;
+    case TextFileRead::OutOfMemory:
         // A book that is there but does not fit in memory is not "missing":
         // leave the document empty rather than tell the user a falsehood.
-        if (FileExists(kBookFileName)) return false;
-        if (!TakeMissingFileMessage()) return false;
+        return false;
     }
     unsigned lineCount = 0;
     CountLines(lineCount, textBuffer, unitCount);
@@ -97,17 +111,21 @@ bool BookLoader::LoadBookText(LineTable& lines) {
     return true;
 }
 
-bool BookLoader::TakeMissingFileMessage() {
-    textBuffer = NewUnitBuffer(kMissingBookMessageLength);
+bool BookLoader::TakeMessage(bool notUtf16) {
+    const TCHAR* const message = notUtf16 ? kNotUtf16BookMessage : kMissingBookMessage;
+    // Both messages are plain ASCII: widening each byte gives the same text.
+    unsigned length = 0;
+    while (message[length] != 0) ++length;
+    textBuffer = NewUnitBuffer(length);
     if (!textBuffer) return false;
-    for (unsigned i = 0; i < kMissingBookMessageLength; ++i) {
+    for (unsigned i = 0; i < length; ++i) {
 #ifdef UNICODE
-        textBuffer[i] = kMissingBookMessage[i];
+        textBuffer[i] = message[i];
 #else
-        textBuffer[i] = static_cast<wchar_t>(static_cast<signed char>(kMissingBookMessage[i]));
+        textBuffer[i] = static_cast<wchar_t>(static_cast<signed char>(message[i]));
 #endif
     }
-    unitCount = kMissingBookMessageLength;
+    unitCount = length;
     return true;
 }
 
@@ -117,7 +135,7 @@ void BookLoader::ReleaseText() {
     unitCount = 0;
 }
 
-bool BookLoader::ReadUtf16File(wchar_t*& buffer, const TCHAR* fileName, unsigned& count) {
+TextFileRead BookLoader::ReadUtf16File(wchar_t*& buffer, const TCHAR* fileName, unsigned& count) {
     buffer = nullptr;
     count = 0;
 
@@ -131,23 +149,26 @@ bool BookLoader::ReadUtf16File(wchar_t*& buffer, const TCHAR* fileName, unsigned
     wchar_t* units = nullptr;
     if (expected != 0) {
         units = NewUnitBuffer(expected);
-        if (!units) return false;
+        if (!units) return TextFileRead::OutOfMemory;
     }
     FILE* file = OpenForReading(fileName);
     if (!file) {
         FreeUnitBuffer(units);
-        return false;
+        return TextFileRead::CannotOpen;
     }
-    // The file may have shrunk since it was counted: only what was read counts.
-    unsigned read = units ? ReadUnitsAfterFirst(file, units, expected) : 0;
+    // What the second pass reads counts: the file may have changed since it
+    // was counted.
+    const MarkRead mark = ReadByteOrderMark(file);
+    const unsigned read = units && mark == MarkRead::Marked ? ReadUnits(file, units, expected) : 0;
     CloseAfterReading(file);
     if (read == 0) {
         FreeUnitBuffer(units);
         units = nullptr;
     }
+    if (mark == MarkRead::Unmarked) return TextFileRead::NotUtf16;
     buffer = units;
     count = read;
-    return true;
+    return TextFileRead::Read;
 }
 
 void BookLoader::CountLines(unsigned& lineCount, const wchar_t* units, unsigned count) {
@@ -191,9 +212,15 @@ void BookLoader::SplitWords(WordSpanArray& words, const wchar_t* units, unsigned
     unsigned wordStart = 0;
     unsigned span = 0;
     for (unsigned j = 0; j < count; ++j) {
-        // A space or the line's last unit (its CR) closes a word and is no part of it.
-        if (units[j] != L' ' && j + 1 != count) continue;
-        if (span < words.count) words.At(span).Set(wordStart, j - wordStart);
+        const bool lastUnit = j + 1 == count;
+        // A space closes a word and is no part of it; so is the line's last
+        // unit when it is the CR of a CR LF line end. Any other last unit (a
+        // line ended by LF alone, or the book's last line without a line end)
+        // is the last character of the last word, and nothing closes it.
+        const bool closes = units[j] == L' ' || (lastUnit && units[j] == kCarriageReturn);
+        if (!closes && !lastUnit) continue;
+        const unsigned end = closes ? j : count;
+        if (span < words.count) words.At(span).Set(wordStart, end - wordStart);
         ++span;
         wordStart = j + 1;
     }

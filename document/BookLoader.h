@@ -4,6 +4,16 @@
 
 #include "document/BookDocument.h"
 
+class TranslationRecordWalk;
+
+// What reading a UTF-16 text file gave.
+enum class TextFileRead {
+    Read,         // the units after the byte-order mark (none for an empty file)
+    CannotOpen,   // the file is missing or cannot be opened for reading
+    NotUtf16,     // the file does not begin with the UTF-16 little-endian byte-order mark
+    OutOfMemory,  // there is no room for its units
+};
+
 class BookLoaderBase {
 public:
     BookLoaderBase() = default;
@@ -29,11 +39,13 @@ public:
 
     [[nodiscard]] bool LoadAll();
     [[nodiscard]] bool LoadBookText(LineTable& lines);
-    // Reads a whole UTF-16 file without its first unit (the byte-order mark).
+    // Reads a whole UTF-16 little-endian file without its byte-order mark.
     // The caller owns the buffer; no buffer is handed out for an empty text.
-    // The count is what the second pass actually read. False, with no buffer
-    // and a count of 0, when the file cannot be opened or memory is short.
-    [[nodiscard]] bool ReadUtf16File(wchar_t*& buffer, const TCHAR* fileName, unsigned& unitCount);
+    // The count is what the second pass actually read. Anything but Read
+    // leaves no buffer and a count of 0: a file of no bytes is an empty text,
+    // but any other file without the mark is not UTF-16 text, and none of
+    // its bytes are taken for units.
+    [[nodiscard]] TextFileRead ReadUtf16File(wchar_t*& buffer, const TCHAR* fileName, unsigned& unitCount);
     void CountLines(unsigned& lineCount, const wchar_t* units, unsigned count);
     void SplitLines(LineTable& lines, const wchar_t* units, unsigned count);
     void SplitWords(WordSpanArray& words, const wchar_t* units, unsigned count);
@@ -46,11 +58,9 @@ public:
     void ParseTranslation(LineTable& lines, unsigned translation, const wchar_t* units, unsigned count);
     void SizePhraseLists(LineTable& lines, unsigned translation, const wchar_t* units, unsigned count);
     void ReadPhrases(LineTable& lines, unsigned translation, const wchar_t* units, unsigned count);
-    // Counts the records of `line` from pos on whose range lies inside the
-    // line (the others are dropped in both passes); pos moves past all of
-    // the line's records, kept or not.
-    unsigned CountLineRecords(const wchar_t* units, unsigned count, unsigned line, unsigned lineLength,
-                              unsigned& pos);
+    // Counts the records of `line` that the walk hands out whose range lies
+    // inside the line (the others are dropped in both passes).
+    unsigned CountLineRecords(TranslationRecordWalk& walk, unsigned line, unsigned lineLength);
     // Reads the three numbers of a header without ever passing over its LF:
     // numbers that the line lacks read as 0.
     unsigned ParseRecordHeader(const wchar_t* units, unsigned count, unsigned pos,
@@ -61,7 +71,9 @@ public:
     void FillSegmentTable(SegmentTable& table);
 
 private:
-    [[nodiscard]] bool TakeMissingFileMessage();
+    // The message that takes the book's place: the missing-file text, or the
+    // text that says what "book.txt" must be.
+    [[nodiscard]] bool TakeMessage(bool notUtf16);
     void ReleaseText();
 
     wchar_t* textBuffer = nullptr;

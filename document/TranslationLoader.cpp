@@ -4,19 +4,11 @@
 #include <string.h>
 
 #include "document/TranslationFileName.h"
+#include "document/TranslationRecordWalk.h"
 #include "document/UnitBuffer.h"
 
 namespace {
 const wchar_t kLineFeed = L'\n';
-
-// One record of a translation file: a header line and a text line.
-struct Record {
-    unsigned line = 0;
-    unsigned first = 0;
-    unsigned last = 0;
-    unsigned textStart = 0;  // the first unit of the text line
-    unsigned next = 0;       // just after the text line's LF, or the end of the text
-};
 
 // A phrase is kept only when its range lies inside its line: a click, an
 // outline, a balloon or a highlight built from it can then never reach the
@@ -25,20 +17,9 @@ bool PhraseFitsLine(unsigned first, unsigned last, unsigned lineLength) {
     return first <= last && last < lineLength && last <= static_cast<unsigned>(INT_MAX);
 }
 
-// Reads the record at pos. Both passes walk the file through here, so they
-// agree on where every record starts and ends.
-Record ReadRecord(BookLoader& loader, const wchar_t* units, unsigned count, unsigned pos) {
-    Record record;
-    record.textStart = loader.ParseRecordHeader(units, count, pos, record.line, record.first, record.last);
-    loader.SkipLineEnds(units, count, 1, record.textStart);
-    record.next = record.textStart;
-    loader.SkipLineEnds(units, count, 1, record.next);
-    return record;
-}
-
 // The text line without its CR LF; a text cut short by the end of the file
 // keeps all it has. A bare LF, or nothing at all, leaves the phrase untouched.
-void StorePhrase(Phrase& phrase, const wchar_t* units, unsigned count, const Record& record) {
+void StorePhrase(Phrase& phrase, const wchar_t* units, unsigned count, const TranslationRecord& record) {
     const unsigned start = record.textStart;
     if (start >= count) return;
     unsigned length = record.next - start;
@@ -60,12 +41,14 @@ void BookLoader::LoadTranslations(LineTable& lines) {
     lines.SetTranslationCount(n);
     AllocatePhraseLists(lines, n);
 
-    // A file that cannot be read (gone since it was counted, or too big for
-    // memory) leaves its translation without phrases; the others still load.
+    // A file that cannot be read (gone since it was counted, too big for
+    // memory, or not UTF-16 text) leaves its translation without phrases;
+    // the others still load.
     for (unsigned i = 0; i < n; ++i) {
         wchar_t* units = nullptr;
         unsigned count = 0;
-        if (!FormatTranslationFileName(name, i + 1) || !ReadUtf16File(units, name, count)) continue;
+        if (!FormatTranslationFileName(name, i + 1)) continue;
+        if (ReadUtf16File(units, name, count) != TextFileRead::Read) continue;
         ParseTranslation(lines, i, units, count);
         if (ownsBuffers) FreeUnitBuffer(units);
     }
@@ -85,32 +68,28 @@ void BookLoader::ParseTranslation(LineTable& lines, unsigned translation, const 
 
 void BookLoader::SizePhraseLists(LineTable& lines, unsigned translation, const wchar_t* units,
                                  unsigned count) {
-    unsigned pos = 0;
+    TranslationRecordWalk walk(*this, units, count);
     for (unsigned l = 0; l < lines.count; ++l) {
         TextLine& line = lines.At(l);
-        unsigned kept = CountLineRecords(units, count, l, line.Text().count, pos);
+        unsigned kept = CountLineRecords(walk, l, line.Text().count);
         // A list that cannot be had stays empty; the second pass writes only
         // the phrases that the list holds.
         if (kept > 0) (void)line.Translation(translation).Resize(kept);
     }
 }
 
-unsigned BookLoader::CountLineRecords(const wchar_t* units, unsigned count, unsigned line,
-                                      unsigned lineLength, unsigned& pos) {
+unsigned BookLoader::CountLineRecords(TranslationRecordWalk& walk, unsigned line, unsigned lineLength) {
     unsigned kept = 0;
-    // Every record ends past at least one unit, so the walk always ends.
-    while (pos < count) {
-        Record record = ReadRecord(*this, units, count, pos);
-        if (record.line != line) break;
+    TranslationRecord record;
+    while (walk.Next(line, record)) {
         if (PhraseFitsLine(record.first, record.last, lineLength)) ++kept;
-        pos = record.next;
     }
     return kept;
 }
 
 void BookLoader::ReadPhrases(LineTable& lines, unsigned translation, const wchar_t* units,
                              unsigned count) {
-    unsigned pos = 0;
+    TranslationRecordWalk walk(*this, units, count);
     for (unsigned l = 0; l < lines.count; ++l) {
         TextLine& line = lines.At(l);
         PhraseList& phrases = line.Translation(translation);
@@ -119,14 +98,11 @@ void BookLoader::ReadPhrases(LineTable& lines, unsigned translation, const wchar
         // The same walk as the first pass: a record it dropped is skipped
         // here too, and a list it could not allocate gets nothing written
         // (its records never slide onto the phrases of later lines).
-        while (pos < count) {
-            Record record = ReadRecord(*this, units, count, pos);
-            if (record.line != l) break;
-            if (PhraseFitsLine(record.first, record.last, lineLength)) {
-                if (k < phrases.count) StorePhrase(phrases.At(k), units, count, record);
-                ++k;
-            }
-            pos = record.next;
+        TranslationRecord record;
+        while (walk.Next(l, record)) {
+            if (!PhraseFitsLine(record.first, record.last, lineLength)) continue;
+            if (k < phrases.count) StorePhrase(phrases.At(k), units, count, record);
+            ++k;
         }
     }
 }

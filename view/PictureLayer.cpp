@@ -1,13 +1,20 @@
 #include "view/PictureLayer.h"
 
 #include "base/GdiGuards.h"
+#include "view/BitmapFileCheck.h"
 #include "view/PageHost.h"
 
 void PictureLayer::LoadPicture(unsigned i, const TCHAR* fileName, int y, int x) {
     Picture& picture = pictures.At(i);
     picture.y = y;
     picture.x = x;
-    // Null when the file is missing or unreadable: the picture is then skipped.
+    // Null when the file is missing or unreadable, or claims more than it
+    // holds or a size far beyond the page: the picture is then skipped, and
+    // its place stays empty.
+    if (!IsWholeBitmapFile(fileName)) {
+        picture.bitmap.Reset();
+        return;
+    }
     picture.bitmap.Reset(static_cast<HBITMAP>(
         LoadImage(Owner()->InstanceHandle(), fileName, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
 }

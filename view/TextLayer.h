@@ -15,6 +15,8 @@ public:
     void Paint(HDC dc) override;
 
     [[nodiscard]] bool SetCellCount(unsigned n) { return cells.Resize(n); }
+    // Takes cells sized elsewhere instead of its own; `prepared` gets the old ones.
+    void AdoptCells(CharCellArray& prepared) { cells.Swap(prepared); }
     unsigned CellCount() const { return cells.count; }
     // A write past the last cell (the gap after a book's final line end) is
     // dropped, so the fallback cell stays the empty cell at the document's top.

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "resources/resource.h"
+#include "window/BookPreload.h"
 #include "window/BrowserLauncher.h"
 #include "window/LinkSettings.h"
 #include "window/ReaderWindow.h"
@@ -26,11 +27,18 @@ Application::Application() {
 // The window lives until the process ends.
 Application::~Application() = default;
 
+// The book loads on a worker while the frame is created and shown; the
+// frame is shown empty and holds its redraws, so the title, scroll range and
+// position that start-up sets, and the laid-out page, are drawn once, together.
 bool Application::Start(HINSTANCE instance, int) {
-    // The frame always opens maximized, whatever show state the system passed.
+    BookPreload preload;
     if (!readerWindow->CreateFrame(instance)) return false;
-    readerWindow->Start();
+    readerWindow->ShowFrameHoldingRedraws();
+    CharCellArray cells;
+    const bool loaded = preload.Finish(cells);
+    readerWindow->StartLoaded(loaded, &cells);
     readerWindow->Invalidate();
+    readerWindow->DrawWholeFrame();
     return true;
 }
 

@@ -81,15 +81,20 @@ void ReaderWindow::SetTranslationEnabled(unsigned index, bool enabled) {
 
 int ReaderWindow::DocumentHeight() { return textLayer.DocumentHeight(); }
 
-void ReaderWindow::Start() {
-    const bool loaded = BookLoader::Instance().LoadAll();
+void ReaderWindow::Start() { StartLoaded(BookLoader::Instance().LoadAll(), nullptr); }
+
+void ReaderWindow::StartLoaded(bool loaded, CharCellArray* preparedCells) {
     BookDocument& document = BookDocument::Instance();
     const unsigned totalCharacters = document.TotalCharacters();
     LineTable& lines = document.Lines();
 
     CreateFonts();
     // Without cells the page stays empty; every lookup reaches the fallback cell.
-    (void)textLayer.SetCellCount(totalCharacters);
+    if (preparedCells) {
+        textLayer.AdoptCells(*preparedCells);
+    } else {
+        (void)textLayer.SetCellCount(totalCharacters);
+    }
     LayoutText(lines);
     UpdateScrollRange();
     BuildPhraseRegions(lines);

@@ -43,6 +43,9 @@ public:
     void GoToChapter(WPARAM command) override;
     void OpenAudioBookLink() override;
     void Start() override;
+    // The start-up sequence once the book has loaded: with the cells sized
+    // for it when given, else sized here.
+    void StartLoaded(bool loaded, CharCellArray* preparedCells);
     int DocumentHeight() override;
 
     void OpenGlossaryLink(WPARAM command);

@@ -27,14 +27,26 @@ bool ReaderWindowBase::CreateFrame(HINSTANCE moduleInstance) {
     // A failed registration shows up as a failed CreateWindowEx below.
     (void)RegisterClassEx(&windowClass);
 
-    HWND created = CreateWindowEx(0, className, TEXT(""), WS_OVERLAPPEDWINDOW | WS_VSCROLL, CW_USEDEFAULT, 0,
-                                  CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
+    // Created maximized but hidden, so that it is shown at its size with its
+    // menu bar: no change to a shown frame, each of which costs a redraw.
+    HWND created = CreateWindowEx(0, className, TEXT(""), WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_MAXIMIZE,
+                                  CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
     if (!created) return false;
     hwnd = created;
-    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
-    UpdateWindow(hwnd);
     BuildMenuBar();
     return true;
+}
+
+// The frame always opens maximized, whatever show state the system passed.
+void ReaderWindowBase::ShowFrameHoldingRedraws() {
+    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+    SendMessage(hwnd, WM_SETREDRAW, FALSE, 0);
+}
+
+void ReaderWindowBase::DrawWholeFrame() {
+    SendMessage(hwnd, WM_SETREDRAW, TRUE, 0);
+    // A failure leaves the frame to the next paint message.
+    (void)RedrawWindow(hwnd, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 
@@ -64,7 +76,8 @@ void ReaderWindowBase::BuildMenuBar() {
     AddPhoneticsItem(dictionariesMenu, item);
     AddChapterMenu(goToMenu);
     AddTranslationMenu(translationsMenu);
-    DrawMenuBar(hwnd);
+    // A hidden frame draws its menu bar when it is shown.
+    if (IsWindowVisible(hwnd)) DrawMenuBar(hwnd);
 }
 
 void ReaderWindowBase::Invalidate() { InvalidateRect(hwnd, nullptr, TRUE); }

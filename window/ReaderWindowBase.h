@@ -58,8 +58,15 @@ public:
     virtual int DocumentHeight() = 0;
 
     // Frame and menu bar.
-    // False when the window could not be created.
+    // Creates the frame, already maximized but not yet shown, with its menu
+    // bar; false when the window could not be created.
     [[nodiscard]] bool CreateFrame(HINSTANCE moduleInstance);
+    // Shows the frame maximized, as it is, and holds every redraw of it
+    // until DrawWholeFrame: under this platform each redraw of a title, menu
+    // or scroll bar of a shown frame costs several milliseconds.
+    void ShowFrameHoldingRedraws();
+    // Ends the hold and draws the whole frame and its page at once.
+    void DrawWholeFrame();
     void BuildMenuBar();
     void SetHwnd(HWND window) { hwnd = window; }
     HWND Hwnd() const override { return hwnd; }
@@ -123,6 +130,7 @@ protected:
     int ClientHeight();
     void WriteScrollSetting();
     void FinishScroll(int pixels, bool up, unsigned char updateBar);
+    int OffsetWithinPage(long long offset) const;
     void PaintLayers();
 
     HWND hwnd = nullptr;

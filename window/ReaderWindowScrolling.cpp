@@ -1,5 +1,6 @@
 // Scrolling of the page and the settings file that remembers where the
 // reader left off: every step is written at once, so there is no save at exit.
+#include <limits.h>
 #include <stdio.h>
 #include <tchar.h>
 
@@ -41,14 +42,23 @@ void ReaderWindowBase::FinishScroll(int pixels, bool up, unsigned char updateBar
     }
 }
 
+// The offset stays within the page, from its top to the top of its last
+// cell, whatever the step: a hand-edited settings value, a negative step or a
+// step that would pass the 32-bit range never shows a blank page. The sum is
+// taken in 64 bits, so it cannot wrap around before it is limited.
+int ReaderWindowBase::OffsetWithinPage(long long offset) const {
+    if (offset > maxScroll) offset = maxScroll;
+    if (offset < 0) offset = 0;
+    return static_cast<int>(offset);
+}
+
 void ReaderWindowBase::ScrollUp(int pixels, unsigned char updateBar) {
-    scrollOffset = scrollOffset < pixels ? 0 : scrollOffset - pixels;
+    scrollOffset = OffsetWithinPage(static_cast<long long>(scrollOffset) - pixels);
     FinishScroll(pixels, true, updateBar);
 }
 
 void ReaderWindowBase::ScrollDown(int pixels, unsigned char updateBar) {
-    scrollOffset += pixels;
-    if (scrollOffset > maxScroll) scrollOffset = maxScroll;
+    scrollOffset = OffsetWithinPage(static_cast<long long>(scrollOffset) + pixels);
     FinishScroll(pixels, false, updateBar);
 }
 
@@ -60,13 +70,24 @@ void ReaderWindowBase::SetScrollBarPos(int position) {
     (void)SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
 }
 
+namespace {
+// A drag's step as an int that is still at least the page's height: a drag
+// across the bar of a tall book would pass the 32-bit range if multiplied
+// out in it.
+int StepWithinInt(long long pixels) {
+    if (pixels > INT_MAX) return INT_MAX;
+    if (pixels < INT_MIN) return INT_MIN;
+    return static_cast<int>(pixels);
+}
+}  // namespace
+
 void ReaderWindowBase::ThumbTrack(int position) {
-    const int ratio = ScrollRatio();
+    const long long ratio = ScrollRatio();
     const int thumb = static_cast<short>(position & 0xFFFF);
     if (scrollBarPos < thumb) {
-        ScrollDown(ratio * (thumb - scrollBarPos), 0);
+        ScrollDown(StepWithinInt(ratio * (static_cast<long long>(thumb) - scrollBarPos)), 0);
     } else {
-        ScrollUp(ratio * (scrollBarPos - thumb), 0);
+        ScrollUp(StepWithinInt(ratio * (static_cast<long long>(scrollBarPos) - thumb)), 0);
     }
     scrollBarPos = thumb;
     Invalidate();

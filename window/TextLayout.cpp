@@ -50,13 +50,23 @@ void ReaderWindow::LayoutText(LineTable& lines) {
     SetVisibleRangeFrom(0);
 }
 
+// A line takes exactly one cell per unit of its text, whatever its words say:
+// a line ended by LF alone (or the book's last line without a line end) has
+// no closing unit after its last word, so the gap cell placed there belongs
+// to the next line and is overwritten by it; a line whose word spans could not
+// be stored gets empty cells for the units its rows did not place.
 void ReaderWindow::LayoutLine(int& y, unsigned& cell, TextLine& line) {
+    const unsigned lineEnd = cell + line.Text().count;
     unsigned word = 0;
     bool done = false;
+    int rowTop = y;
     while (!done) {
+        rowTop = y;
         done = LayoutRow(y, line, cell, word);
         y += lineHeight + lineHeight / 2;
     }
+    for (; cell < lineEnd; ++cell) textLayer.SetCell(cell, CharCell(TEXT(' '), leftMargin, rowTop, 0, lineHeight, 0));
+    cell = lineEnd;
 }
 
 bool ReaderWindow::LayoutRow(int y, TextLine& line, unsigned& cell, unsigned& word) {

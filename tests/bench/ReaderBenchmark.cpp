@@ -3,6 +3,8 @@
 // one scroll step, and the peak memory. Prints one line per figure.
 #include <windows.h>
 
+#include "Clock.h"
+
 #include <psapi.h>
 #include <stdio.h>
 
@@ -11,20 +13,10 @@
 
 #include "document/BookDocument.h"
 #include "window/Application.h"
+#include "window/BookPreload.h"
 #include "window/ReaderWindow.h"
 
 namespace {
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
 // Milliseconds since the process was created, from the system's own record.
 double SinceProcessStart() {
     FILETIME created, exited, kernel, user, now;
@@ -63,18 +55,25 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Application* application = Application::Instance();
     if (!application || !application->Window()) return 1;
     ReaderWindow& reader = *application->Window();
-    // The steps of Application::Start, timed one by one.
+    // The steps of Application::Start, timed one by one; the book loads on
+    // the preload's worker from the first step to the third.
     const double frameStart = Now();
+    BookPreload preload;
     if (!reader.CreateFrame(instance)) return 1;
-    const double frameEnd = Now();
-    reader.Start();
+    reader.ShowFrameHoldingRedraws();
+    const double shown = Now();
+    CharCellArray cells;
+    const bool loaded = preload.Finish(cells);
+    const double bookThere = Now();
+    reader.StartLoaded(loaded, &cells);
     const double startEnd = Now();
     reader.Invalidate();
-    UpdateWindow(reader.Hwnd());  // the first paint of the laid-out book
+    reader.DrawWholeFrame();  // the first paint, of the laid-out book
     const double firstPaint = Now();
-    Report(out, "  window frame and menu bar", frameEnd - frameStart);
-    Report(out, "  loading, layout and restoring the position", startEnd - frameEnd);
-    Report(out, "  first paint", firstPaint - startEnd);
+    Report(out, "  frame created and shown (book loading meanwhile)", shown - frameStart);
+    Report(out, "  waiting for the book after that", bookThere - shown);
+    Report(out, "  layout, regions, title, restoring the position", startEnd - bookThere);
+    Report(out, "  drawing the whole frame and the page", firstPaint - startEnd);
     Report(out, "process start to end of first paint", sinceStartAtMain + (firstPaint - mainStart));
     Report(out, "WinMain to end of first paint", firstPaint - mainStart);
 

@@ -30,6 +30,18 @@ struct BookCase {
 
 std::string Bytes(const char* raw, size_t size) { return std::string(raw, size); }
 
+// Loads a "book.txt" that holds `bytes` (no file at all for null) from a
+// folder of its own.
+void LoadBook(const std::string* bytes, LineTable& lines) {
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Ready());
+    if (bytes) {
+        ASSERT_TRUE(ScratchFolder::Write(L"book.txt", *bytes));
+    }
+    BookLoader loader;
+    ASSERT_TRUE(loader.LoadBookText(lines));
+}
+
 const std::wstring kOddUnits(L"\0\x1A\xD800 \xDC00\x041A\r\n", 8);
 
 std::vector<BookCase> BookCases() {
@@ -38,16 +50,16 @@ std::vector<BookCase> BookCases() {
          {{L"Hello world\r", {{0, 5}, {6, 5}}}, {L"\r", {{0, 0}}}, {L"a  b\r", {{0, 1}, {2, 0}, {3, 1}}}, {L"", {}}}},
         {"EmptyFile", "", {{L"", {}}}},
         {"MarkOnly", Utf16Bytes(L""), {{L"", {}}}},
-        {"SingleByte", "\xFF", {{L"", {}}}},
-        {"OddByteCount", Utf16Bytes(L"ab") + "A", {{L"ab", {{0, 1}}}}},
-        // Without a mark the first character is taken for one.
-        {"NoMark", Utf16Bytes(L"Hi there\r\n", false), {{L"i there\r", {{0, 1}, {2, 5}}}, {L"", {}}}},
-        // Read with swapped bytes: no unit is LF, so it is one line.
-        {"BigEndian", Bytes("\xFE\xFF\x00H\x00i\x00\r\x00\n", 10), {{L"\x4800\x6900\x0D00\x0A00", {{0, 3}}}}},
-        {"LineFeedOnly", Utf16Bytes(L"ab\ncd\n"), {{L"ab", {{0, 1}}}, {L"cd", {{0, 1}}}, {L"", {}}}},
+        {"OddByteCount", Utf16Bytes(L"ab") + "A", {{L"ab", {{0, 2}}}}},
+        // Lines ended by LF alone keep their last character in their last word.
+        {"LineFeedOnly", Utf16Bytes(L"ab\ncd\n"), {{L"ab", {{0, 2}}}, {L"cd", {{0, 2}}}, {L"", {}}}},
+        {"LineFeedOnlyWithWords", Utf16Bytes(L"one two\nthree"), {{L"one two", {{0, 3}, {4, 3}}}, {L"three", {{0, 5}}}}},
+        {"LineFeedOnlyEndingInSpace", Utf16Bytes(L"ab \ncd"), {{L"ab ", {{0, 2}, {0, 0}}}, {L"cd", {{0, 2}}}}},
         {"CarriageReturnOnly", Utf16Bytes(L"a b\rc\r"), {{L"a b\rc\r", {{0, 1}, {2, 3}}}}},
-        {"LastLineWithoutLineEnd", Utf16Bytes(L"A\r\nB"), {{L"A\r", {{0, 1}}}, {L"B", {{0, 0}}}}},
-        {"LeadingLineFeed", Utf16Bytes(L"\nx"), {{L"", {{0, 0}}}, {L"x", {{0, 0}}}}},
+        {"LastLineWithoutLineEnd", Utf16Bytes(L"A\r\nB"), {{L"A\r", {{0, 1}}}, {L"B", {{0, 1}}}}},
+        {"MixedLineEnds", Utf16Bytes(L"cr lf\r\nlf only\nlast"),
+         {{L"cr lf\r", {{0, 2}, {3, 2}}}, {L"lf only", {{0, 2}, {3, 4}}}, {L"last", {{0, 4}}}}},
+        {"LeadingLineFeed", Utf16Bytes(L"\nx"), {{L"", {{0, 0}}}, {L"x", {{0, 1}}}}},
         {"LastUnitIsSpace", Utf16Bytes(L"a "), {{L"a ", {{0, 1}, {0, 0}}}}},
         {"NulSubstituteAndUnpairedSurrogates", Utf16Bytes(kOddUnits),
          {{kOddUnits.substr(0, 7), {{0, 3}, {4, 2}}}, {L"", {}}}},
@@ -60,17 +72,16 @@ std::vector<BookCase> BookCases() {
 
 void PrintTo(const BookCase& c, std::ostream* os) { *os << c.name; }
 
+const std::wstring kNotUtf16Message =
+    L"Error - the file book.txt is not Unicode text. It must be saved as UTF-16 (little-endian) text that "
+    L"begins with its byte-order mark.";
+
 class BookTextCase : public ::testing::TestWithParam<BookCase> {};
 
 TEST_P(BookTextCase, GivesTheseLinesAndSpans) {
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.Ready());
     const BookCase& bookCase = GetParam();
-    ASSERT_TRUE(ScratchFolder::Write(L"book.txt", bookCase.bytes));
-
-    BookLoader loader;
     LineTable lines;
-    ASSERT_TRUE(loader.LoadBookText(lines));
+    ASSERT_NO_FATAL_FAILURE(LoadBook(&bookCase.bytes, lines));
 
     ASSERT_EQ(bookCase.lines.size(), lines.count);
     for (unsigned i = 0; i < lines.count; ++i) {
@@ -82,6 +93,43 @@ TEST_P(BookTextCase, GivesTheseLinesAndSpans) {
 
 INSTANTIATE_TEST_SUITE_P(BookFiles, BookTextCase, ::testing::ValuesIn(BookCases()),
                          [](const ::testing::TestParamInfo<BookCase>& info) { return info.param.name; });
+
+// A file that is not UTF-16 text with its mark shows, as a one-line book,
+// what the file must be: none of its bytes are taken for characters.
+struct ForeignCase {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
+
+class NotUtf16Book : public ::testing::TestWithParam<ForeignCase> {};
+
+TEST_P(NotUtf16Book, ShowsWhatTheFileMustBe) {
+    LineTable lines;
+    ASSERT_NO_FATAL_FAILURE(LoadBook(&GetParam().bytes, lines));
+
+    ASSERT_EQ(1u, lines.count);
+    const TextLine& line = lines.At(0);
+    EXPECT_EQ(kNotUtf16Message, UnitsOf(line.Text()));
+    // Its words are the message's words: every unit but the spaces is in one.
+    std::wstring words;
+    for (const Span& span : SpansOf(line)) words += kNotUtf16Message.substr(span.first, span.second) + L" ";
+    EXPECT_EQ(kNotUtf16Message + L" ", words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BookFiles, NotUtf16Book,
+    ::testing::Values(
+        // Without a mark the first character would be taken for one.
+        ForeignCase{"Utf16WithoutMark", Utf16Bytes(L"Hi there\r\n", false)},
+        // Read with swapped bytes it would be one line of garbage.
+        ForeignCase{"BigEndian", Bytes("\xFE\xFF\x00H\x00i\x00\r\x00\n", 10)},
+        ForeignCase{"Utf8WithMark", "\xEF\xBB\xBFHello world\r\n"},
+        ForeignCase{"Utf8WithoutMark", "Caf\xC3\xA9 and \xD0\x9A\xD0\xBE\r\n"},
+        ForeignCase{"EightBitText", "\xCA\xEE\xF2 and a cat\r\n"},
+        ForeignCase{"HalfAMark", "\xFF"}),
+    [](const ::testing::TestParamInfo<ForeignCase>& info) { return info.param.name; });
 
 // The units after the mark, as the loader is to see them.
 std::wstring UnitsAfterMark(const std::string& bytes) {
@@ -97,20 +145,15 @@ TEST(BookText, RandomBytesSplitIntoLinesThatRebuildTheText) {
     auto next = [&seed]() { return seed = seed * 1103515245u + 12345u; };
     for (unsigned round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
-        std::string bytes;
+        std::string bytes = "\xFF\xFE";
         const unsigned size = next() % 3000 + round % 2;
         for (unsigned i = 0; i < size; ++i) {
             // Plenty of LFs and spaces, so lines and words get cut often.
             unsigned r = next() >> 16;
             bytes += static_cast<char>(r % 7 == 0 ? '\n' : r % 7 == 1 ? ' ' : r % 7 == 2 ? 0 : r & 0xFF);
         }
-        ScratchFolder folder;
-        ASSERT_TRUE(folder.Ready());
-        ASSERT_TRUE(ScratchFolder::Write(L"book.txt", bytes));
-
-        BookLoader loader;
         LineTable lines;
-        ASSERT_TRUE(loader.LoadBookText(lines));
+        ASSERT_NO_FATAL_FAILURE(LoadBook(&bytes, lines));
 
         std::wstring rebuilt;
         for (unsigned i = 0; i < lines.count; ++i) {
@@ -118,11 +161,20 @@ TEST(BookText, RandomBytesSplitIntoLinesThatRebuildTheText) {
             const TextLine& line = lines.At(i);
             rebuilt += UnitsOf(line.Text());
             unsigned end = 0;
+            std::vector<bool> inWord(line.Text().count, false);
             for (const Span& span : SpansOf(line)) {
                 if (span.second == 0) continue;
                 EXPECT_LE(end, span.first) << "line " << i;
                 EXPECT_LE(span.first + span.second, line.Text().count) << "line " << i;
                 end = span.first + span.second;
+                for (unsigned k = span.first; k < end && k < inWord.size(); ++k) inWord[k] = true;
+            }
+            // Every character is in a word: only the spaces and the CR of a
+            // line's CR LF end are left out.
+            for (unsigned k = 0; k < inWord.size(); ++k) {
+                const wchar_t unit = line.Text().At(k);
+                const bool closing = unit == L' ' || (unit == L'\r' && k + 1 == inWord.size());
+                EXPECT_EQ(!closing, inWord[k]) << "line " << i << " unit " << k;
             }
         }
         EXPECT_EQ(UnitsAfterMark(bytes), rebuilt);
@@ -130,15 +182,11 @@ TEST(BookText, RandomBytesSplitIntoLinesThatRebuildTheText) {
 }
 
 TEST(BookText, LineOfAMillionUnits) {
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.Ready());
     std::wstring text;
     for (unsigned i = 0; i < 200000; ++i) text += L"word ";
-    ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(text + L"\r\nend\r\n")));
-
-    BookLoader loader;
+    const std::string bytes = Utf16Bytes(text + L"\r\nend\r\n");
     LineTable lines;
-    ASSERT_TRUE(loader.LoadBookText(lines));
+    ASSERT_NO_FATAL_FAILURE(LoadBook(&bytes, lines));
 
     ASSERT_EQ(3u, lines.count);
     const TextLine& longLine = lines.At(0);
@@ -151,12 +199,8 @@ TEST(BookText, LineOfAMillionUnits) {
 }
 
 TEST(BookText, MissingFileBecomesTheMessageAsOneLine) {
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.Ready());
-
-    BookLoader loader;
     LineTable lines;
-    ASSERT_TRUE(loader.LoadBookText(lines));
+    ASSERT_NO_FATAL_FAILURE(LoadBook(nullptr, lines));
 
     ASSERT_EQ(1u, lines.count);
     const TextLine& line = lines.At(0);
@@ -203,7 +247,7 @@ struct ChangeCase {
     std::wstring before;
     bool removeBetween;
     std::string after;
-    bool read;
+    TextFileRead read;
     std::wstring units;
 };
 
@@ -248,12 +292,13 @@ TEST_P(FileChangedBetweenPasses, ReportsWhatTheSecondPassRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     BookFiles, FileChangedBetweenPasses,
-    ::testing::Values(ChangeCase{"Shrank", L"abcdef", false, Utf16Bytes(L"abc"), true, L"abc"},
-                      ChangeCase{"Grew", L"abc", false, Utf16Bytes(L"abcdef"), true, L"abc"},
-                      ChangeCase{"ShrankToMark", L"abc", false, Utf16Bytes(L""), true, L""},
-                      ChangeCase{"ShrankToNothing", L"abc", false, "", true, L""},
-                      ChangeCase{"AppearedWhenEmpty", L"", false, Utf16Bytes(L"abc"), true, L""},
-                      ChangeCase{"Removed", L"abc", true, "", false, L""}),
+    ::testing::Values(ChangeCase{"Shrank", L"abcdef", false, Utf16Bytes(L"abc"), TextFileRead::Read, L"abc"},
+                      ChangeCase{"Grew", L"abc", false, Utf16Bytes(L"abcdef"), TextFileRead::Read, L"abc"},
+                      ChangeCase{"ShrankToMark", L"abc", false, Utf16Bytes(L""), TextFileRead::Read, L""},
+                      ChangeCase{"ShrankToNothing", L"abc", false, "", TextFileRead::Read, L""},
+                      ChangeCase{"AppearedWhenEmpty", L"", false, Utf16Bytes(L"abc"), TextFileRead::Read, L""},
+                      ChangeCase{"LostItsMark", L"abc", false, Utf16Bytes(L"abc", false), TextFileRead::NotUtf16, L""},
+                      ChangeCase{"Removed", L"abc", true, "", TextFileRead::CannotOpen, L""}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
 // --- Memory that cannot be had ----------------------------------------------
@@ -268,7 +313,7 @@ TEST(BookText, ReadWithoutMemoryGivesNoBufferAndNoCount) {
     unsigned count = 12345;
     {
         FailingAllocations failing(1);
-        EXPECT_FALSE(loader.ReadUtf16File(buffer, TEXT("book.txt"), count));
+        EXPECT_EQ(TextFileRead::OutOfMemory, loader.ReadUtf16File(buffer, TEXT("book.txt"), count));
     }
     EXPECT_EQ(nullptr, buffer);
     EXPECT_EQ(0u, count);

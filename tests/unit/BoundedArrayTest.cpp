@@ -173,3 +173,20 @@ TEST(AllocationFaults, FailOnlyTheAllocationsAskedFor) {
 }
 
 }  // namespace
+
+// Swap hands storage over whole: elements and counts change places, and each
+// array keeps its own fallback.
+TEST(BoundedArraySwap, ExchangesStorageAndKeepsEachFallback) {
+    BoundedArray<int> three, none;
+    ASSERT_TRUE(three.Resize(3));
+    for (unsigned i = 0; i < 3; ++i) three.At(i) = static_cast<int>(10 + i);
+    three.fallback = -1;
+    none.fallback = -2;
+
+    three.Swap(none);
+    EXPECT_EQ(three.count, 0u);
+    EXPECT_EQ(three.At(0), -1);
+    ASSERT_EQ(none.count, 3u);
+    EXPECT_EQ(none.At(2), 12);
+    EXPECT_EQ(none.At(3), -2);
+}

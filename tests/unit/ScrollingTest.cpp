@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits.h>
+
 #include "resources/resource.h"
 #include "tests/unit/StartedReader.h"
 
@@ -144,4 +146,62 @@ TEST(ChapterJump, EveryChapterPutsItsStartCellAtTheTopEdge) {
     SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(7010, 0), 0);
     SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(7999, 0), 0);
     EXPECT_EQ(reader.ScrollOffset(), 2 * reader.LineHeightPixels());
+}
+
+// No step, however large, takes the offset out of the page or wraps it
+// around 32 bits: it lands on the nearest end of the page instead.
+TEST(ScrollBounds, NoStepLeavesThePageOrWrapsAround) {
+    struct StepCase {
+        const char* name;
+        bool fromBottom;  // start at the last row instead of the top
+        bool down;
+        int pixels;
+        bool endsAtTop;
+    };
+    const StepCase cases[] = {
+        {"down by the largest step from the last row", true, true, INT_MAX, false},
+        {"down by the most negative step from the last row", true, true, INT_MIN, true},
+        {"down by a negative step from the top", false, true, -40, true},
+        {"up by the most negative step from the top", false, false, INT_MIN, false},
+        {"up by a negative step from the last row", true, false, -300, false},
+        {"up by the largest step from the last row", true, false, INT_MAX, true},
+    };
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        reader.ScrollUp(reader.ScrollOffset(), 1);
+        if (c.fromBottom) reader.ScrollDown(reader.MaxScroll(), 1);
+        if (c.down) {
+            reader.ScrollDown(c.pixels, 1);
+        } else {
+            reader.ScrollUp(c.pixels, 1);
+        }
+        const int expected = c.endsAtTop ? 0 : reader.MaxScroll();
+        EXPECT_EQ(reader.ScrollOffset(), expected);
+        EXPECT_EQ(SavedScrollOffset(), expected);
+        EXPECT_EQ(GetScrollPos(reader.Hwnd(), SB_VERT), expected / reader.ScrollRatio());
+    }
+}
+
+// A drag across the bar of a very tall page multiplies the thumb's travel by
+// a ratio of millions of pixels: the step must not wrap around 32 bits.
+TEST(ScrollThumb, ADragAcrossTheBarOfAVeryTallPageEndsAtThePagesEnds) {
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    TextLayer& text = reader.GetTextLayer();
+    const int lineHeight = reader.LineHeightPixels();
+    ASSERT_TRUE(text.SetCellCount(2));
+    text.SetCell(0, CharCell(TEXT('a'), 100, 0, 10, lineHeight, 1));
+    text.SetCell(1, CharCell(TEXT('b'), 100, 2000000000, 10, lineHeight, 1));
+    text.UpdateMaxScroll();
+    reader.UpdateScrollRange();
+    ASSERT_EQ(reader.MaxScroll(), 2000000000);
+    ASSERT_GT(reader.ScrollRatio(), 100000);
+
+    SendMessage(reader.Hwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 32767), 0);
+    EXPECT_EQ(reader.ScrollOffset(), reader.MaxScroll());
+    // Thumb positions from 32768 up read as negative: a drag far above the top.
+    SendMessage(reader.Hwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0x8000), 0);
+    EXPECT_EQ(reader.ScrollOffset(), 0);
+    EXPECT_EQ(SavedScrollOffset(), 0);
+    ReaderAtTopOfBook();
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "tests/unit/FailingAllocations.h"
 #include "tests/unit/StartedReader.h"
+#include "window/BookPreload.h"
 
 namespace {
 // Runs the start-up sequence again with the settings file as given (a null
@@ -34,10 +37,29 @@ TEST(StartUp, ASavedOffsetBeyondTheBookOpensAtTheLastRow) {
     EXPECT_EQ(SavedScrollOffset(), offset);
 }
 
-// Edited by hand: the start-up scroll adds it to 0 and nothing clamps it below.
-TEST(StartUp, ANegativeSavedOffsetIsKept) {
-    EXPECT_EQ(StartWithSavedOffset(L"-40"), -40);
-    EXPECT_EQ(SavedScrollOffset(), -40);
+// Whatever the file holds (a hand edit, a value written by another program),
+// the page opens within its range: a negative value at the top, never on a
+// blank page above it, and the offset it opened at is written back.
+TEST(StartUp, ASavedOffsetOutsideThePageOpensAtItsNearestEnd) {
+    struct SavedCase {
+        const wchar_t* stored;
+        bool atTheTop;  // otherwise at the last row
+    };
+    const SavedCase cases[] = {
+        {L"-40", true},
+        {L"-1", true},
+        {L"-2147483648", true},
+        {L"2147483647", false},
+    };
+    for (const SavedCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "saved " << c.stored);
+        const int offset = StartWithSavedOffset(c.stored);
+        EXPECT_EQ(offset, c.atTheTop ? 0 : StartedReader().MaxScroll());
+        EXPECT_EQ(SavedScrollOffset(), offset);
+        // The first row shown is the row at that offset.
+        TextLayer& text = StartedReader().GetTextLayer();
+        EXPECT_EQ(text.Cell(text.FirstVisible()).Top(), c.atTheTop ? text.Cell(0).Top() : offset);
+    }
 }
 
 TEST(StartUp, TextThatIsNoNumberCountsAsNoSavedOffset) {
@@ -66,4 +88,40 @@ TEST(StartUp, ABookThatCannotBeLoadedKeepsTheSavedOffset) {
     reader.Start();  // the book again, for the tests that follow
     PumpMessages();
     EXPECT_EQ(reader.ScrollOffset(), 5000);
+}
+
+namespace {
+// Every cell of the page: its unit and its box.
+std::vector<std::array<int, 5>> PageCells(ReaderWindow& reader) {
+    std::vector<std::array<int, 5>> cells;
+    TextLayer& text = reader.GetTextLayer();
+    for (unsigned i = 0; i < text.CellCount(); ++i) {
+        const CharCell& cell = text.Cell(i);
+        cells.push_back({static_cast<int>(cell.Unit()), cell.Left(), cell.Top(), cell.Right(), cell.Bottom()});
+    }
+    return cells;
+}
+}  // namespace
+
+// Start-up loads the book on a worker and hands its document and cells over;
+// the page must be the one that loading on the window's own thread gives.
+TEST(StartUp, TheBookLoadedOnTheWorkerGivesTheSamePage) {
+    ReaderWindow& reader = StartedReader();
+    WritePrivateProfileStringW(L"Start", L"MarrowgateNineVertshift", L"5000", L"quillor.ini");
+    reader.Start();
+    const auto here = PageCells(reader);
+    const int offsetHere = reader.ScrollOffset();
+
+    {
+        BookPreload preload;
+        CharCellArray cells;
+        const bool loaded = preload.Finish(cells);
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(cells.count, BookDocument::Instance().TotalCharacters());
+        reader.StartLoaded(loaded, &cells);
+    }
+    EXPECT_EQ(reader.GetTextLayer().CellCount(), BookDocument::Instance().TotalCharacters());
+    EXPECT_TRUE(PageCells(reader) == here) << "the page differs";
+    EXPECT_EQ(reader.ScrollOffset(), offsetHere);
+    PumpMessages();
 }

@@ -203,3 +203,41 @@ TEST_F(TextLayoutTest, LayoutLeavesTheTopOfTheBookVisible) {
     EXPECT_EQ(reader.ScrollOffset(), 0);
     EXPECT_EQ(reader.GetTextLayer().FirstVisible(), 0u);
 }
+
+// Whatever ends its lines, a book keeps every character on the page: each
+// unit has the cell at its line's start plus its position, showing the unit
+// itself, and only spaces and the CR of a CR LF end become gaps.
+TEST_F(TextLayoutTest, EveryCharacterShowsWhateverEndsTheLines) {
+    struct EndsCase {
+        const char* name;
+        std::wstring text;
+    };
+    const EndsCase cases[] = {
+        {"CR LF", std::wstring(L"Title line\r\n") + kParagraph + L"last\r\n"},
+        {"LF alone", L"Title line\nThe second line, with words.\n\nafter an empty line\n"},
+        {"last line without a line end", L"Title line\r\nThe last words"},
+        {"LF alone, a line ending in a space", L"ends in a space \nnext"},
+        {"mixed", L"crlf\r\nlf\nlast"},
+    };
+    for (const EndsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayOut(c.text);
+        unsigned expectedStart = 0;
+        int previousTop = 0;
+        for (unsigned line = 0; line < lines.count; ++line) {
+            const LineText& text = lines.At(line).Text();
+            EXPECT_EQ(reader.LineStartCell(line), expectedStart) << "line " << line;
+            for (unsigned ch = 0; ch < text.count; ++ch) {
+                const wchar_t unit = text.At(ch);
+                const bool gap = unit == L' ' || (unit == L'\r' && ch + 1 == text.count);
+                const CharCell& cell = CellOf(line, ch);
+                ASSERT_EQ(cell.Unit(), gap ? TEXT(' ') : static_cast<TCHAR>(unit)) << "line " << line << " unit " << ch;
+                EXPECT_EQ(cell.WordFlag() != 0, !gap) << "line " << line << " unit " << ch;
+                EXPECT_GE(cell.Top(), previousTop) << "line " << line << " unit " << ch;
+                previousTop = cell.Top();
+            }
+            expectedStart += text.count;
+        }
+        EXPECT_EQ(expectedStart, reader.GetTextLayer().CellCount());
+    }
+}

@@ -182,6 +182,117 @@ TEST_F(TranslationFiles, NoPhraseOfAGarbledFileReachesOutsideItsLine) {
     }
 }
 
+// --- Files that are not UTF-16 text ----------------------------------------
+
+// A translation file without the byte-order mark is no UTF-16 text: it still
+// counts as a translation, but none of its bytes become phrases.
+TEST_F(TranslationFiles, AFileWithoutTheMarkLoadsNoPhrases) {
+    struct ForeignFile {
+        const char* what;
+        std::string bytes;
+    };
+    const ForeignFile files[] = {
+        {"UTF-16 without its mark", Utf16Bytes(L"1 0 3\r\nfirst\r\n", false)},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" "1 0 3\r\nfirst\r\n"},
+        {"8-bit text", "1 0 3\r\n\xEF\xE5\xF0\xE2\xFB\xE9\r\n"},
+        {"big-endian UTF-16", "\xFE\xFF" + Utf16Bytes(L"1 0 3\r\n", false)},
+    };
+    for (const ForeignFile& file : files) {
+        SCOPED_TRACE(file.what);
+        ASSERT_TRUE(ScratchFolder::Write(L"book_t1.txt", file.bytes));
+        ASSERT_TRUE(ScratchFolder::Write(L"book_t2.txt", Utf16Bytes(L"1 4 5\r\nsecond\r\n")));
+        LineTable fresh;
+        ASSERT_TRUE(loader.LoadBookText(fresh));
+        loader.LoadTranslations(fresh);
+        ASSERT_EQ(2u, fresh.TranslationCount());
+        EXPECT_TRUE(PhrasesOf(fresh, 0).empty());
+        EXPECT_EQ((std::vector<ExpectedPhrase>{{1, L"second", 4, 5}}), PhrasesOf(fresh, 1));
+    }
+}
+
+// --- Large files of any content ---------------------------------------------
+
+// Each record is read once, however far ahead of the lines its line number
+// lies: a file read again for every line of the book would hold the start for
+// minutes with these files (twenty thousand lines times megabytes), while one
+// pass over them takes a small fraction of a second. The bound is far above
+// the one pass and far below the repeated reading.
+class LargeTranslationFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.Ready());
+        std::wstring book;
+        for (unsigned i = 0; i < kLines; ++i) book += L"Line " + std::to_wstring(i) + L" text\r\n";
+        ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(book)));
+        ASSERT_TRUE(loader.LoadBookText(lines));
+        ASSERT_EQ(kLines + 1, lines.count);
+    }
+
+    // Loads the file and returns how long it took, in milliseconds.
+    double LoadTimed(const std::wstring& file) {
+        EXPECT_TRUE(ScratchFolder::Write(L"book_t1.txt", Utf16Bytes(file)));
+        LARGE_INTEGER frequency, start, end;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&start);
+        loader.LoadTranslations(lines);
+        QueryPerformanceCounter(&end);
+        return static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+    }
+
+    static constexpr unsigned kLines = 20000;
+    static constexpr size_t kEndless = 8u << 20;  // units: a 16 MB file
+    static constexpr double kBoundMs = 5000;
+    ScratchFolder folder;
+    BookLoader loader;
+    LineTable lines;
+};
+
+TEST_F(LargeTranslationFiles, OneEndlessRecordBeyondTheBook) {
+    const double ms = LoadTimed(L"30000 0 1\r\n" + std::wstring(kEndless, L'x'));
+    EXPECT_LT(ms, kBoundMs);
+    EXPECT_TRUE(PhrasesOf(lines, 0).empty());
+}
+
+TEST_F(LargeTranslationFiles, OneEndlessRecordOfTheLastLine) {
+    const double ms = LoadTimed(L"19999 0 3\r\n" + std::wstring(kEndless, L'x'));
+    EXPECT_LT(ms, kBoundMs);
+    const PhraseList& phrases = lines.At(19999).Translation(0);
+    ASSERT_EQ(1u, phrases.count);
+    EXPECT_EQ(kEndless, phrases.At(0).count);
+    EXPECT_EQ(3, phrases.At(0).Last());
+    EXPECT_EQ(1u, PhrasesOf(lines, 0).size());
+}
+
+// A run of nines wraps to the largest 32-bit number: a first character far
+// beyond any line, so the record is dropped.
+TEST_F(LargeTranslationFiles, ARunOfDigitsWithoutLineEnd) {
+    const double ms = LoadTimed(L"19999 " + std::wstring(kEndless, L'9'));
+    EXPECT_LT(ms, kBoundMs);
+    EXPECT_TRUE(PhrasesOf(lines, 0).empty());
+}
+
+TEST_F(LargeTranslationFiles, AHundredThousandRecords) {
+    std::wstring file;
+    for (unsigned r = 0; r < 100000; ++r) file += std::to_wstring(r / 5) + L" 0 3\r\nphrase\r\n";
+    const double ms = LoadTimed(file);
+    EXPECT_LT(ms, kBoundMs);
+    const std::vector<ExpectedPhrase> phrases = PhrasesOf(lines, 0);
+    ASSERT_EQ(100000u, phrases.size());
+    EXPECT_EQ((ExpectedPhrase{19999, L"phrase", 0, 3}), phrases.back());
+}
+
+// The first record names the last line and carries a long text; every record
+// after it names an earlier line and is never matched.
+TEST_F(LargeTranslationFiles, RecordsOutOfOrder) {
+    std::wstring file = L"19999 0 3\r\n" + std::wstring(1u << 20, L'y') + L"\r\n";
+    for (unsigned r = 0; r < 100000; ++r) file += std::to_wstring(r % 19999) + L" 0 3\r\nearlier\r\n";
+    const double ms = LoadTimed(file);
+    EXPECT_LT(ms, kBoundMs);
+    const std::vector<ExpectedPhrase> phrases = PhrasesOf(lines, 0);
+    ASSERT_EQ(1u, phrases.size());
+    EXPECT_EQ(19999u, phrases[0].line);
+}
+
 // --- Which files are translations -----------------------------------------
 
 TEST_F(TranslationFiles, NoFileMeansNoTranslation) {

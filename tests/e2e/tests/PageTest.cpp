@@ -294,6 +294,85 @@ TEST_P(Page, WithoutTheBookTheMessageStandsInItsPlace) {
     EXPECT_EQ(*code, 0u);
 }
 
+// A "book.txt" saved by another editor as UTF-8: no page of garbage and no
+// character lost to a mark that is not there, but a message in the book's
+// place that says what the file must be.
+TEST_P(Page, ABookThatIsNotUtf16TextSaysWhatItMustBe) {
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(settings::Remove());
+    ASSERT_TRUE(folder.WriteFile(kBookFile, "\xEF\xBB\xBFMarrowgate Nine\r\nThe first line of the book.\r\n"));
+    ASSERT_TRUE(reader.StartReader(GetParam(), folder));
+    EXPECT_EQ(reader.Title(),
+              L"Error - the file book.txt is not Unicode text. It must be saved as UTF-16 (little-endian) text "
+              L"that begins with its byte-order mark.");
+    const std::vector<Band> bands = TextBands(reader.Screenshot());
+    ASSERT_GE(bands.size(), 1u);
+    EXPECT_LE(bands.size(), 2u) << "the message is a one-line book";
+    EXPECT_GT(bands.front().left, kLeftMargin + 30);
+    EXPECT_EQ(Saved(), 0);
+}
+
+// The longest run of rows in which every pixel is the page's background.
+struct BlankRun {
+    int top = 0;
+    int rows = 0;
+};
+
+BlankRun LongestBlankRun(const Image& page, const Rgb& background) {
+    BlankRun longest, current;
+    for (int y = 0; y < page.Height(); ++y) {
+        const bool blank =
+            page.Count(RECT{0, y, page.Width(), y + 1}, [&](const Rgb& c) { return c == background; }) == page.Width();
+        if (!blank) {
+            current = BlankRun{y + 1, 0};
+            continue;
+        }
+        ++current.rows;
+        if (current.rows > longest.rows) longest = current;
+    }
+    return longest;
+}
+
+// Damaged and hostile files beside a good book: a saved position that no
+// reader writes, the first cover picture cut off halfway, and a translation
+// file of tens of megabytes whose one record never ends. The book opens at
+// its top, and the picture's place stays empty: no black block.
+TEST_P(Page, DamagedFilesBesideTheBookStillShowItFromTheTop) {
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(folder.AddSamples({kBookFile, kSecondPicture}));
+    std::string picture;
+    ASSERT_TRUE(ReadWholeFile(JoinPath(SampleDir(), kFirstPicture), picture));
+    picture.resize(picture.size() / 2);
+    ASSERT_TRUE(folder.WriteFile(kFirstPicture, picture));
+    std::string translation = "\xFF\xFE";
+    for (char c : std::string("99999 0 1\r\n")) translation += {c, '\0'};
+    translation.append(16u << 20, 'x');  // U+7878 again and again, and no LF
+    ASSERT_TRUE(folder.WriteFile(kTranslationFile, translation));
+    ASSERT_TRUE(settings::Write(kStartSection, kScrollKey, L"-2147483648"));
+
+    ASSERT_TRUE(reader.StartReader(GetParam(), folder));
+    EXPECT_EQ(Saved(), 0);
+    EXPECT_EQ(reader.Title(), FirstLine(folder));
+    const auto bar = reader.VerticalScrollBar();
+    ASSERT_TRUE(bar.has_value());
+    EXPECT_EQ(bar->pos, 0);
+    const std::vector<Band> bands = TextBands(reader.Screenshot());
+    ASSERT_GE(bands.size(), 20u);
+    EXPECT_GT(bands.front().top, 30) << "the first row of the book, two line heights down";
+    EXPECT_LT(bands.front().top, 70);
+
+    // The picture stands after a line above Chapter Six; the text leaves 650
+    // pixels of room for it, so its empty place is a blank run of at least 600 rows.
+    const Rgb background = FromColorRef(GetSysColor(COLOR_WINDOW));
+    ASSERT_TRUE(reader.Command(IDM_CHAPTER_FIRST + 5));
+    BlankRun place;
+    for (int page = 0; page < 60 && place.rows < 600; ++page) {
+        ASSERT_TRUE(reader.SendKey(VK_PRIOR));
+        place = LongestBlankRun(reader.Screenshot(), background);
+    }
+    EXPECT_GE(place.rows, 600) << "the damaged picture's place is not empty";
+}
+
 E2E_FOR_BOTH_VARIANTS(Page);
 
 }  // namespace
