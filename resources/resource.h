@@ -19,3 +19,8 @@
 #define IDM_TRANSLATION_END 9000
 #define IDM_EXERCISE_ARTICLES 11000
 #define IDM_EXERCISE_THIS_THAT 11001
+
+// Posted by the sound player's worker to the reader window: wParam the
+// segment index, lParam the number of the playback that reports.
+#define WM_SEGMENT_FINISHED (WM_APP + 1)
+#define WM_SEGMENT_STARTED (WM_APP + 2)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/PlaybackHost.h"
+#include "audio/SegmentAudioPlayer.h"
 #include "document/BookDocument.h"
 #include "view/BalloonLayer.h"
 #include "view/InertLayers.h"
@@ -12,9 +14,10 @@
 
 class LineStartArray : public BoundedArray<unsigned> {};
 
-// The program's one window: owns the page's six layers and the line starts,
-// loads and lays out the book at start-up and restores the saved position.
-class ReaderWindow : public ReaderWindowBase {
+// The program's one window: owns the page's six layers, the line starts and
+// the sound player, loads and lays out the book at start-up and restores the
+// saved position.
+class ReaderWindow : public ReaderWindowBase, public PlaybackHost {
 public:
     ReaderWindow();
     ~ReaderWindow() override;
@@ -27,6 +30,8 @@ public:
     void LineUp() override;
     void ThumbPosition(int position) override;
     void OnCreate() override;
+    void OnRightClick() override;
+    void OnTimer(UINT_PTR timerId) override;
     void SetTranslationEnabled(unsigned index, bool enabled) override;
     const TCHAR* ScrollKeyName() override;
     void GoToChapter(WPARAM command) override;
@@ -36,8 +41,29 @@ public:
 
     void OpenGlossaryLink(WPARAM command);
 
+    // Reading aloud: the spoken segment lit, the page following the voice.
+    void HighlightSegment(unsigned index);
+    void UnhighlightSegment(unsigned index);
+    void UpdateFollowScroll(unsigned cell);
+    // A report of the player's worker, carried out here on the window's thread.
+    void OnPlaybackReport(bool started, int index, unsigned playback);
+    // Stops the playback and waits up to `timeoutMs` for the player's worker;
+    // false when it still runs.
+    [[nodiscard]] bool StopPlaybackForExit(DWORD timeoutMs);
+    bool Playing() const { return playing; }
+    bool FollowingScroll() const { return followScroll; }
+    unsigned PlayingFirstCell() const { return playingFirstCell; }
+    unsigned PlayingLastCell() const { return playingLastCell; }
+
+    // The sound player's host: called on its worker thread.
+    void SegmentFinished(int index, unsigned playback) override;
+    void SegmentStarted(int index, unsigned playback) override;
+    void TrackMissing() override;
+    // The modal purchase dialog; its result, or the error that kept it from showing.
+    int ShowPurchaseDialog();
+
     // Services for the page view, the sound player and the edition.
-    bool GetSegment(unsigned index, Segment& out);
+    bool GetSegment(unsigned index, Segment& out) override;
     unsigned LineStartCell(unsigned line) override { return lineStarts.At(line); }
     TextLayer& GetTextLayer() override { return textLayer; }
     ReaderPictureLayer& GetPictureLayer() { return pictureLayer; }
@@ -89,6 +115,7 @@ private:
     LineStartArray lineStarts;
     TCHAR* balloonText = nullptr;
     TCHAR* titleText = nullptr;
+    SegmentAudioPlayer* player = nullptr;
     WindowHolder* holder = nullptr;
     OutlineLayer outlineLayer;
     ReaderBalloonLayer balloonLayer;
@@ -99,6 +126,9 @@ private:
     unsigned playingFirstCell = 0;
     unsigned playingLastCell = 0;
     unsigned currentTranslation = 0;
+    // The playback whose reports the window carries out; 0 for none. Reports
+    // of a playback stopped or replaced since colour nothing.
+    unsigned activePlayback = 0;
 };
 
 // Creates the one window; none (and false) when memory is short.

@@ -1,0 +1,79 @@
+#include "audio/PlayRange.h"
+
+#include <mbstring.h>
+#include <string.h>
+#include <tchar.h>
+#include <wchar.h>
+
+#include <new>
+
+#include "base/BoundedArray.h"
+
+namespace {
+// The ANSI variant keeps the low byte of each code unit, as its file calls
+// take names; the UTF-16 variant keeps the unit.
+TCHAR NameUnit(wchar_t unit) {
+#ifdef UNICODE
+    return unit;
+#else
+    return static_cast<char>(unit & 0xFF);
+#endif
+}
+}  // namespace
+
+void PlayRangeBase::SetStart(const TimeFields& time) {
+    start.SetTime(time.Hours(), time.Minutes(), time.Seconds(), time.Milliseconds());
+}
+
+void PlayRangeBase::SetEnd(const TimeFields& time) {
+    end.SetTime(time.Hours(), time.Minutes(), time.Seconds(), time.Milliseconds());
+}
+
+TCHAR* PlayRangeBase::AllocateName(unsigned n) {
+    FreeName();
+    if (n == 0xFFFFFFFFu || AllocationFaults::ConsumeFailure()) return nullptr;
+    trackName = new (std::nothrow) TCHAR[n + 1];
+    return trackName;
+}
+
+void PlayRangeBase::FreeName() {
+    delete[] trackName;
+    trackName = nullptr;
+}
+
+void PlayRangeBase::CopyFrom(const PlayRangeBase& source) {
+    if (&source != this) {
+        if (source.trackName) {
+            const unsigned length = static_cast<unsigned>(_tcslen(source.trackName));
+            TCHAR* copy = AllocateName(length);
+            if (copy) memcpy(copy, source.trackName, (length + 1) * sizeof(TCHAR));
+        } else {
+            FreeName();
+        }
+        SetStart(source.start);
+        SetEnd(source.end);
+        segmentIndex = source.segmentIndex;
+    }
+}
+
+PlayRange::PlayRange(const Segment& segment, int index) {
+    SetStart(segment.StartTime());
+    SetEnd(segment.EndTime());
+    const WideString& name = segment.TrackName();
+    const unsigned n = name.count;
+    TCHAR* copy = AllocateName(n);
+    if (copy) {
+        for (unsigned i = 0; i < n; ++i) copy[i] = NameUnit(name.At(i));
+        copy[n] = 0;
+    }
+    SetSegmentIndex(segment.IsValid() == 1 ? index : -1);
+}
+
+bool SameTrackName(const TCHAR* a, const TCHAR* b) {
+    if (!a || !b) return false;
+#ifdef UNICODE
+    return wcscmp(a, b) == 0;
+#else
+    return _mbscmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b)) == 0;
+#endif
+}
