@@ -74,6 +74,10 @@ bool SoundPlayer::Shutdown(DWORD timeoutMs) {
     return WaitForSingleObject(worker.Get(), timeoutMs) == WAIT_OBJECT_0;
 }
 
+bool SoundPlayer::WaitUntilIdle(DWORD timeoutMs) {
+    return !worker || WaitForSingleObject(worker.Get(), timeoutMs) == WAIT_OBJECT_0;
+}
+
 bool SoundPlayer::StopRequested() {
     ScopedLock guard(AudioLock());
     return stopRequested || playbackNumber != playbackInHand;

@@ -43,6 +43,9 @@ public:
     // holds, and waits up to `timeoutMs` for the worker. False when the
     // worker still runs (it may be showing the purchase dialog).
     [[nodiscard]] bool Shutdown(DWORD timeoutMs);
+    // Waits up to `timeoutMs` for the latest playback to end by itself; true
+    // when no worker runs. From the thread that starts the playbacks.
+    [[nodiscard]] bool WaitUntilIdle(DWORD timeoutMs);
 
     // The ring. Worker only, like the slots themselves.
     PlaySlot& Slot(unsigned i) { return slots[i & 3]; }

@@ -21,11 +21,13 @@ unsigned OffsetAlignment(unsigned blockAlign) {
 ByteRange RangeBytes(unsigned startMs, unsigned endMs, unsigned bytesPerSecond, unsigned blockAlign,
                      unsigned dataSize) {
     const unsigned align = OffsetAlignment(blockAlign);
-    const unsigned limit = dataSize - dataSize % align;
+    // The data's last whole frame: an 8-bit mono track may end on an odd byte.
+    const unsigned frame = blockAlign == 0 ? 1 : blockAlign;
+    const unsigned limit = dataSize - dataSize % frame;
     if (endMs < startMs) startMs = endMs < 2 ? 0 : endMs - 2;
     ByteRange range;
     range.start = TimeToByte(startMs, bytesPerSecond, limit);
-    range.start -= range.start % align;
+    if (range.start < limit) range.start -= range.start % align;
     range.end = TimeToByte(endMs, bytesPerSecond, limit);
     if (range.end % align != 0) {
         range.end += align - range.end % align;

@@ -21,8 +21,8 @@ unsigned OffsetAlignment(unsigned blockAlign);
 
 // The bytes of a range from `startMs` to `endMs` at `bytesPerSecond`: each
 // time times the rate times 0.001 in floating point, truncated; the start
-// aligned down, the end up and then kept within the data. An end before the
-// start plays the 2 ms before the end.
+// aligned down, the end up, and both kept within the data's whole frames. An
+// end before the start plays the 2 ms before the end.
 ByteRange RangeBytes(unsigned startMs, unsigned endMs, unsigned bytesPerSecond, unsigned blockAlign,
                      unsigned dataSize);
 

@@ -15,6 +15,8 @@ PACKAGES=(
     # running and looking: 64-bit Wine, a private X screen, ALSA for the
     # captured sound, OCR of the menu bar, PNG screenshots
     wine wine64 xvfb libasound2 tesseract-ocr tesseract-ocr-eng imagemagick
+    # WAV files as another tool writes them, for the tests of track reading
+    sox
 )
 
 note() { echo "== $*"; }

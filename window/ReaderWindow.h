@@ -50,6 +50,7 @@ public:
     // Stops the playback and waits up to `timeoutMs` for the player's worker;
     // false when it still runs.
     [[nodiscard]] bool StopPlaybackForExit(DWORD timeoutMs);
+    SegmentAudioPlayer* Player() const { return player; }
     bool Playing() const { return playing; }
     bool FollowingScroll() const { return followScroll; }
     unsigned PlayingFirstCell() const { return playingFirstCell; }

@@ -60,15 +60,16 @@ unsigned Alignment(const Track& track) {
     return track.blockAlign % 2 == 0 ? track.blockAlign : 2 * track.blockAlign;
 }
 
+// The data's last whole frame.
 unsigned Limit(const Track& track) {
     const unsigned size = static_cast<unsigned>(track.data.size());
-    return size - size % Alignment(track);
+    return size - size % track.blockAlign;
 }
 
 unsigned StartByte(const Track& track, unsigned ms) {
     const unsigned long long exact = static_cast<unsigned long long>(ms) * track.avgBytes / 1000;
-    const unsigned long long aligned = exact - exact % Alignment(track);
-    return static_cast<unsigned>(aligned < Limit(track) ? aligned : Limit(track));
+    if (exact >= Limit(track)) return Limit(track);
+    return static_cast<unsigned>(exact - exact % Alignment(track));
 }
 
 unsigned EndByte(const Track& track, unsigned ms) {

@@ -5,7 +5,7 @@
 // The rules, as a reader of the tracks would state them: a time t becomes
 // byte floor(t x rate / 1000); starts are aligned down and ends up to the
 // alignment unit (the format's block, doubled when odd), and nothing passes
-// the data's end. After a segment comes the gap up to the next segment of
+// the data's last whole frame. After a segment comes the gap up to the next segment of
 // the same track, or, at a track's last segment, up to the end of the track
 // (its length as data size / whole thousands of the rate, in whole seconds).
 #pragma once
