@@ -52,6 +52,7 @@ public:
     [[nodiscard]] bool StopPlaybackForExit(DWORD timeoutMs);
     SegmentAudioPlayer* Player() const { return player; }
     bool Playing() const { return playing; }
+    unsigned ActivePlayback() const { return activePlayback; }
     bool FollowingScroll() const { return followScroll; }
     unsigned PlayingFirstCell() const { return playingFirstCell; }
     unsigned PlayingLastCell() const { return playingLastCell; }

@@ -2,6 +2,8 @@
 // it is cut into chunks, and how long a track counts as.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
 #include <vector>
 
 #include "audio/TrackBytes.h"
@@ -46,7 +48,14 @@ TEST_P(RangeBytesTable, FallOnTheRightBytes) {
     EXPECT_EQ(range.end, c.end) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RangeBytesTable, ::testing::ValuesIn(kRanges));
+INSTANTIATE_TEST_SUITE_P(Cases, RangeBytesTable, ::testing::ValuesIn(kRanges),
+                         [](const ::testing::TestParamInfo<RangeCase>& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name) {
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
 
 // Chunks of a whole range, as the player cuts them.
 std::vector<unsigned> Chunks(unsigned bytes, unsigned blockAlign) {
