@@ -27,6 +27,11 @@ SOX_FILES = {
     "s32-stereo.wav": ["-r", "44100", "-c", "2", "-b", "32", "-e", "signed-integer"],
     "f32-mono.wav": ["-r", "44100", "-c", "1", "-b", "32", "-e", "floating-point"],
     "f32-stereo.wav": ["-r", "44100", "-c", "2", "-b", "32", "-e", "floating-point"],
+    # compressed: the device converts them, or refuses
+    "ms-adpcm.wav": ["-r", "22050", "-c", "1", "-e", "ms-adpcm"],
+    "ima-adpcm.wav": ["-r", "22050", "-c", "1", "-e", "ima-adpcm"],
+    "mu-law.wav": ["-r", "8000", "-c", "1", "-e", "mu-law"],
+    "gsm.wav": ["-r", "8000", "-c", "1", "-e", "gsm-full-rate"],
 }
 TONE_SAMPLES = {"u8-mono.wav": 2001}  # an odd count: a "data" chunk of odd size with its pad byte
 DEFAULT_SAMPLES = 11025

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "audio/PlaybackHost.h"
 #include "audio/WaveOut.h"
+#include "tests/e2e/harness/WaveFile.h"
 
 struct TestSegment {
     std::wstring track;
@@ -109,7 +112,10 @@ public:
         ++succeeded[static_cast<int>(call)];
         if (call == WaveOutCall::Open && ++openNow > mostOpen) mostOpen = openNow;
         if (call == WaveOutCall::Close) --openNow;
-        if (call == WaveOutCall::Write && header) writes.push_back(header->dwBufferLength);
+        if (call == WaveOutCall::Write && header) {
+            writes.push_back(header->dwBufferLength);
+            written.append(header->lpData, header->dwBufferLength);
+        }
     }
 
     unsigned Succeeded(WaveOutCall call) {
@@ -119,6 +125,11 @@ public:
     std::vector<unsigned> Writes() {
         std::lock_guard<std::mutex> guard(mutex);
         return writes;
+    }
+    // The bytes of every chunk written, in order.
+    std::string Written() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return written;
     }
     int MostOpenAtOnce() {
         std::lock_guard<std::mutex> guard(mutex);
@@ -136,6 +147,7 @@ private:
     int openNow = 0;
     int mostOpen = 0;
     std::vector<unsigned> writes;
+    std::string written;
 };
 
 // Installs a probe for the life of a scope.
@@ -146,3 +158,13 @@ public:
     ProbeInstalled& operator=(const ProbeInstalled&) = delete;
     ~ProbeInstalled() { SetWaveOutProbe(nullptr); }
 };
+
+// Sound compared byte for byte; a failure says where the two part. The
+// device may fill in silence where it runs dry (see SoundMismatch).
+inline ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected,
+                                            char silence = 0) {
+    const auto mismatch = e2e::SoundMismatch(actual, expected, silence);
+    if (!mismatch) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                         << " were expected, parting at captured byte " << *mismatch;
+}

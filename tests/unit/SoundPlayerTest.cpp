@@ -68,7 +68,7 @@ TEST_F(Playback, WritesARangeInChunksAndPlaysExactlyItsBytes) {
     EXPECT_EQ(probe.Writes(), (std::vector<unsigned>{10000, 10000, 10000, 10000, 12920}));
     const auto streams = Captured(52920);
     ASSERT_EQ(streams.size(), 1u);
-    EXPECT_TRUE(streams[0] == sound.substr(Byte(100), 52920)) << "other bytes than the range's";
+    EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100), 52920))) << "other bytes than the range's";
     EXPECT_EQ(host.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}}));
     EXPECT_EQ(host.Missing(), 0);
     ExpectDeviceClosedAsOftenAsOpened();
@@ -84,7 +84,7 @@ TEST_F(Playback, GoesOnThroughGapsAndSegmentsOfOneTrackOnOneDevice) {
 
     const auto streams = Captured(Byte(650) - Byte(100));
     ASSERT_EQ(streams.size(), 1u) << "one opening of the device for one track";
-    EXPECT_TRUE(streams[0] == sound.substr(Byte(100), Byte(650) - Byte(100)));
+    EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100), Byte(650) - Byte(100))));
     const std::vector<Report> expected = {{'S', 0, playback}, {'F', 0, playback}, {'S', 1, playback},
                                           {'F', 1, playback}, {'S', 2, playback}, {'F', 2, playback}};
     EXPECT_EQ(host.Reports(), expected) << "gaps report nothing; each segment starts and ends once";
@@ -112,8 +112,8 @@ TEST_F(Playback, ChangesTrackAfterTheOldTracksSound) {
         const std::string secondSound = sameFile ? first : second;
         const auto streams = Captured((Byte(1000) - Byte(100)) + (Byte(150) - Byte(50)));
         ASSERT_EQ(streams.size(), 2u) << c.what;
-        EXPECT_TRUE(streams[0] == first.substr(Byte(100), Byte(1000) - Byte(100))) << c.what;
-        EXPECT_TRUE(streams[1] == secondSound.substr(Byte(50), Byte(150) - Byte(50))) << c.what;
+        EXPECT_TRUE(SameBytes(streams[0], first.substr(Byte(100), Byte(1000) - Byte(100)))) << c.what;
+        EXPECT_TRUE(SameBytes(streams[1], secondSound.substr(Byte(50), Byte(150) - Byte(50)))) << c.what;
         EXPECT_TRUE(host.LitAtEnd().empty()) << c.what;
         ExpectDeviceClosedAsOftenAsOpened();
     }
@@ -141,7 +141,7 @@ TEST_F(Playback, AGapAtATracksEndStopsAtItsLengthOrItsData) {
         PlayToTheEnd(0);
         const auto streams = Captured(c.gapEnd - Byte(c.segmentMs));
         ASSERT_EQ(streams.size(), 2u) << c.what;
-        EXPECT_TRUE(streams[0] == sound.substr(Byte(c.segmentMs), c.gapEnd - Byte(c.segmentMs))) << c.what;
+        EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(c.segmentMs), c.gapEnd - Byte(c.segmentMs)))) << c.what;
     }
 }
 
@@ -163,7 +163,7 @@ TEST_F(Playback, AStopLetsTheQueuedChunksPlayAndReportsNothingMore) {
     for (unsigned size : probe.Writes()) written += size;
     const auto streams = Captured(written);
     ASSERT_EQ(streams.size(), 1u);
-    EXPECT_TRUE(streams[0] == sound.substr(0, written)) << "every written chunk is heard, and nothing else";
+    EXPECT_TRUE(SameBytes(streams[0], sound.substr(0, written))) << "every written chunk is heard, and nothing else";
     ExpectDeviceClosedAsOftenAsOpened();
 }
 
@@ -189,7 +189,7 @@ TEST_F(Playback, ANewStartReplacesThePlaybackBeforeIt) {
     EXPECT_EQ(fromSecond, (std::vector<Report>{{'S', 1, second}, {'F', 1, second}}));
     const auto streams = e2e::audio::Streams();
     ASSERT_GE(streams.size(), 1u);
-    EXPECT_TRUE(streams.back() == sound.substr(Byte(2100), Byte(2200) - Byte(2100)));
+    EXPECT_TRUE(SameBytes(streams.back(), sound.substr(Byte(2100), Byte(2200) - Byte(2100))));
     EXPECT_EQ(probe.MostOpenAtOnce(), 1);
     ExpectDeviceClosedAsOftenAsOpened();
 }
@@ -248,7 +248,7 @@ TEST_F(Playback, AMissingTrackAtAChangeComesAfterTheOldTracksSound) {
     const unsigned playback = PlayToTheEnd(0);
     const auto streams = Captured(Byte(1000) - Byte(100));
     ASSERT_EQ(streams.size(), 1u);
-    EXPECT_TRUE(streams[0] == sound.substr(Byte(100), Byte(1000) - Byte(100)));
+    EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100), Byte(1000) - Byte(100))));
     EXPECT_EQ(host.Missing(), 1);
     // The next track's first segment is lit once the old track's sound is
     // over, before its file turns out to be missing; the playback then ends.
@@ -311,7 +311,7 @@ TEST_F(Playback, AFileShorterThanItsDataChunkEndsTheRangeWithWhatItHolds) {
     PlayToTheEnd(0);
     const auto streams = Captured(30000 - Byte(100));
     ASSERT_EQ(streams.size(), 1u);
-    EXPECT_TRUE(streams[0] == sound.substr(Byte(100))) << "bytes past the file's end were played";
+    EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100)))) << "bytes past the file's end were played";
     EXPECT_TRUE(host.LitAtEnd().empty());
     ExpectDeviceClosedAsOftenAsOpened();
 }
@@ -330,7 +330,7 @@ TEST_F(Playback, ARangeBeyondTheDataPlaysNothingAndTheNextOnePlays) {
                                  sound.substr(Byte(300), Byte(400) - Byte(300));
     const auto streams = Captured(expected.size());
     ASSERT_EQ(streams.size(), 1u);
-    EXPECT_TRUE(streams[0] == expected);
+    EXPECT_TRUE(SameBytes(streams[0], expected));
     EXPECT_TRUE(host.LitAtEnd().empty());
 }
 

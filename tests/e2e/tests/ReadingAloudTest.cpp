@@ -51,7 +51,7 @@ protected:
     void AddTracks(std::initializer_list<int> numbers, const wchar_t* format = L"") {
         for (int number : numbers) {
             ASSERT_TRUE(folder.AddTrack(number, format));
-            auto track = spoken::ReadTrack(folder.File(TrackFileName(number)));
+            auto track = ReadWaveFile(folder.File(TrackFileName(number)));
             ASSERT_TRUE(track.has_value());
             tracks[number] = std::move(*track);
         }
@@ -122,6 +122,9 @@ protected:
         return word;
     }
 
+    // Silence of the tracks' format.
+    char Silence() const { return tracks.empty() || tracks.begin()->second.bits != 8 ? '\0' : '\x80'; }
+
     // A playback from `first`, heard at least through segment `through`,
     // then stopped: the streams must be the start of what the table says.
     void ExpectPlayedThrough(int first, int through) {
@@ -133,13 +136,9 @@ protected:
         for (size_t k = 0; k < streams.size(); ++k) {
             total += streams[k].size();
             const bool last = k + 1 == streams.size();
-            if (!last) {
-                EXPECT_TRUE(streams[k] == expected[k]) << "stream " << k << " is not all of its track's part";
-            } else {
-                EXPECT_LE(streams[k].size(), expected[k].size());
-                EXPECT_TRUE(expected[k].compare(0, streams[k].size(), streams[k]) == 0)
-                    << "stream " << k << " differs from its track's part";
-            }
+            const auto mismatch = SoundMismatch(streams[k], expected[k], Silence(), last);
+            EXPECT_FALSE(mismatch.has_value()) << "stream " << k << " of " << streams[k].size() << " bytes parts from "
+                                               << expected[k].size() << " expected bytes at its byte " << *mismatch;
         }
         EXPECT_GE(total, spoken::BytesThrough(pieces, through)) << "segment " << through << " was not heard";
     }
@@ -207,8 +206,9 @@ TEST_P(ReadingAloud, TheTablesLastSegmentPlaysAloneAndIsLitWhileHeard) {
     const auto expected = spoken::StreamsOf(spoken::PlaybackPieces(kLastSegment, kLastSegment, Tracks()), Tracks());
     const auto streams = audio::Streams();
     ASSERT_EQ(streams.size(), 1u);
-    EXPECT_EQ(bytes, expected[0].size()) << "the segment alone, no gap after it";
-    EXPECT_TRUE(streams[0] == expected[0]) << "the captured sound differs from segment 7713's bytes";
+    EXPECT_GE(bytes, expected[0].size());
+    EXPECT_FALSE(SoundMismatch(streams[0], expected[0], Silence()).has_value())
+        << "the captured sound is not segment 7713's bytes alone";
 
     RECT lit{};
     EXPECT_GT(spots::PixelsOf(during, spots::kSpokenGreen, &lit), 0) << "nothing green while the segment is heard";
@@ -319,7 +319,8 @@ TEST_P(ReadingAloud, AMissingTrackAtATrackChangeShowsThePurchaseDialogAfterTheOl
     const auto streams = audio::Streams();
     ASSERT_EQ(streams.size(), 1u);
     ASSERT_EQ(expected.size(), 1u);
-    EXPECT_TRUE(streams[0] == expected[0]) << "not all of track 31's part before the dialog";
+    EXPECT_FALSE(SoundMismatch(streams[0], expected[0], Silence()).has_value())
+        << "not all of track 31's part before the dialog";
     ASSERT_TRUE(ClosePurchaseDialog(dialog));
     EXPECT_TRUE(AnswersKeys()) << "the reader does not go on";
     EXPECT_EQ(audio::Streams().size(), 1u);
@@ -383,7 +384,8 @@ TEST_P(ReadingAloud, TwentyQuickRightClicksNeverPlayTwoStreamsAtOnce) {
     EXPECT_GE(streams.size(), 2u) << "too few playbacks reached the device to tell";
     for (const std::string& stream : streams) {
         EXPECT_LE(stream.size(), kRingBytes + 20000) << "a stopped playback played on";
-        EXPECT_TRUE(expected[0].compare(0, stream.size(), stream) == 0) << "a stream is not the clicked segment's";
+        EXPECT_FALSE(SoundMismatch(stream, expected[0], Silence(), true).has_value())
+            << "a stream is not the clicked segment's";
     }
     EXPECT_FALSE(SomethingLit()) << "lit after the last (stopping) click";
     EXPECT_TRUE(AnswersKeys()) << "the reader does not respond";

@@ -4,8 +4,6 @@
 #include "../harness/Report.h"
 #include "../harness/WorkFolder.h"
 
-#include <cstdint>
-#include <cstring>
 #include <sstream>
 
 #ifndef QUILLORAS_SOURCE_DIR
@@ -45,17 +43,6 @@ std::vector<TableRow> LoadTable() {
     return rows;
 }
 
-std::uint32_t Le32(const std::string& bytes, size_t at) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, bytes.data() + at, 4);
-    return value;
-}
-std::uint16_t Le16(const std::string& bytes, size_t at) {
-    std::uint16_t value = 0;
-    std::memcpy(&value, bytes.data() + at, 2);
-    return value;
-}
-
 unsigned Alignment(const Track& track) {
     return track.blockAlign % 2 == 0 ? track.blockAlign : 2 * track.blockAlign;
 }
@@ -90,35 +77,6 @@ unsigned TrackEndMs(const Track& track) {
 const std::vector<TableRow>& Table() {
     static const std::vector<TableRow> table = LoadTable();
     return table;
-}
-
-std::optional<Track> ReadTrack(const std::wstring& path) {
-    std::string file;
-    if (!ReadWholeFile(path, file) || file.size() < 12 || file.compare(0, 4, "RIFF") != 0 ||
-        file.compare(8, 4, "WAVE") != 0) {
-        Fail("no RIFF WAVE file at " + Narrow(path));
-        return std::nullopt;
-    }
-    Track track;
-    bool format = false;
-    for (size_t at = 12; at + 8 <= file.size();) {
-        const std::string id = file.substr(at, 4);
-        const std::uint32_t size = Le32(file, at + 4);
-        if (id == "fmt " && at + 8 + 16 <= file.size()) {
-            track.channels = Le16(file, at + 10);
-            track.rate = Le32(file, at + 12);
-            track.avgBytes = Le32(file, at + 16);
-            track.blockAlign = Le16(file, at + 20);
-            track.bits = Le16(file, at + 22);
-            format = true;
-        } else if (id == "data") {
-            track.data = file.substr(at + 8, size);
-            if (format) return track;
-        }
-        at += 8 + static_cast<size_t>(size) + (size & 1);
-    }
-    Fail("no format and sound data in " + Narrow(path));
-    return std::nullopt;
 }
 
 std::vector<Piece> PlaybackPieces(int first, int last, const std::vector<const Track*>& tracks) {

@@ -10,6 +10,8 @@
 // (its length as data size / whole thousands of the rate, in whole seconds).
 #pragma once
 
+#include "../harness/WaveFile.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,17 +31,7 @@ struct TableRow {
 // The compiled-in table as the source tree keeps it; empty when unreadable.
 const std::vector<TableRow>& Table();
 
-struct Track {
-    unsigned channels = 0;
-    unsigned rate = 0;
-    unsigned bits = 0;
-    unsigned avgBytes = 0;
-    unsigned blockAlign = 0;
-    std::string data;  // the body of the "data" chunk
-};
-
-// A RIFF "WAVE" file's format and sound, read by walking its chunks.
-std::optional<Track> ReadTrack(const std::wstring& path);
+using Track = WaveFile;
 
 // One stretch that a playback sends: a segment, or the gap after one (-1).
 struct Piece {
