@@ -413,6 +413,19 @@ TEST_P(ReadingAloud, TheCloseBoxWhilePlayingEndsTheProgramAtOnce) {
     EXPECT_EQ(reader.WaitForExit(2000), std::optional<DWORD>(0u)) << "the close box while playing";
 }
 
+// The purchase dialog runs on the player's worker, which cannot end while
+// it is up: the program ends all the same, before anything is destroyed
+// under the worker.
+TEST_P(ReadingAloud, ExitWhileThePurchaseDialogIsUpEndsTheProgram) {
+    Start(GetParam(), 100000000);
+    const auto word = LastSegmentWord();
+    ASSERT_TRUE(word.has_value());
+    ASSERT_TRUE(reader.RightClick(*word));
+    ASSERT_TRUE(WaitForPurchaseDialog(10000));
+    ASSERT_TRUE(reader.PostCommand(IDM_EXIT));
+    EXPECT_EQ(reader.WaitForExit(3000), std::optional<DWORD>(0u));
+}
+
 E2E_FOR_BOTH_VARIANTS(ReadingAloud);
 
 // The sample's two other formats: 8-bit mono at 8 kHz and 16-bit stereo at
