@@ -8,18 +8,7 @@
 #include <new>
 
 #include "base/BoundedArray.h"
-
-namespace {
-// The ANSI variant keeps the low byte of each code unit, as its file calls
-// take names; the UTF-16 variant keeps the unit.
-TCHAR NameUnit(wchar_t unit) {
-#ifdef UNICODE
-    return unit;
-#else
-    return static_cast<char>(unit & 0xFF);
-#endif
-}
-}  // namespace
+#include "base/VariantUnit.h"
 
 void PlayRangeBase::SetStart(const TimeFields& time) {
     start.SetTime(time.Hours(), time.Minutes(), time.Seconds(), time.Milliseconds());
@@ -63,7 +52,7 @@ PlayRange::PlayRange(const Segment& segment, int index) {
     const unsigned n = name.count;
     TCHAR* copy = AllocateName(n);
     if (copy) {
-        for (unsigned i = 0; i < n; ++i) copy[i] = NameUnit(name.At(i));
+        for (unsigned i = 0; i < n; ++i) copy[i] = VariantUnit(name.At(i));  // the ANSI variant's file calls take bytes
         copy[n] = 0;
     }
     SetSegmentIndex(segment.IsValid() == 1 ? index : -1);

@@ -7,6 +7,8 @@
 // of chunks within a track. Prints one line per figure to audio-benchmark.txt.
 #include <windows.h>
 
+#include "Clock.h"
+
 #include <stdio.h>
 
 #include <algorithm>
@@ -20,17 +22,6 @@
 #include "window/ReaderWindow.h"
 
 namespace {
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
 double ThreadCpuMs(HANDLE thread) {
     FILETIME created, exited, kernel, user;
     if (!thread || !GetThreadTimes(thread, &created, &exited, &kernel, &user)) return -1;
@@ -117,14 +108,14 @@ void RightClick(ReaderWindow& reader, unsigned segment) {
     SendMessage(reader.Hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
 }
 
-struct Summary {
-    double median;
-    double worst;
-};
-Summary Summarise(std::vector<double> samples) {
-    if (samples.empty()) return {-1, -1};
-    std::sort(samples.begin(), samples.end());
-    return {samples[samples.size() / 2], samples.back()};
+// The median and the worst of a set of samples; -1 when there is none.
+double Median(std::vector<double> samples) {
+    if (samples.empty()) return -1;
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return samples[samples.size() / 2];
+}
+double Worst(const std::vector<double>& samples) {
+    return samples.empty() ? -1 : *std::max_element(samples.begin(), samples.end());
 }
 
 void Report(FILE* out, const char* what, double value, const char* unit) {
@@ -160,9 +151,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         if (!player.WaitUntilIdle(5000)) break;
         Pump(20, [] { return false; });
     }
-    const Summary first = Summarise(toFirstChunk);
-    Report(out, "right click to first chunk written (median of 20)", first.median, "ms");
-    Report(out, "right click to first chunk written (worst of 20)", first.worst, "ms");
+    Report(out, "right click to first chunk written (median of 20)", Median(toFirstChunk), "ms");
+    Report(out, "right click to first chunk written (worst of 20)", Worst(toFirstChunk), "ms");
 
     // 2. A playback of a minute of sound: each report of a new segment, from
     // the return of the chunk that ended the segment before to the end of the
@@ -193,9 +183,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     (void)player.WaitUntilIdle(10000);
     const double soundMinutes = static_cast<double>(watch.bytesWritten.load()) / (44100.0 * 60.0);
     const double workerCpu = watch.workerCpuMs.load();
-    const Summary repaint = Summarise(toRepaint);
-    Report(out, "chunk's return to repaint of the next segment (median)", repaint.median, "ms");
-    Report(out, "chunk's return to repaint of the next segment (worst)", repaint.worst, "ms");
+    Report(out, "chunk's return to repaint of the next segment (median)", Median(toRepaint), "ms");
+    Report(out, "chunk's return to repaint of the next segment (worst)", Worst(toRepaint), "ms");
     Report(out, "segments lit by a return during the minute", static_cast<double>(toRepaint.size()), "");
     Report(out, "worker processor time per minute of sound", workerCpu / soundMinutes, "ms");
     Report(out, "  as a share of one core at real-time pace", workerCpu / soundMinutes / 600.0, "%");
@@ -220,9 +209,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         RightClick(reader, 0);
         if (!player.WaitUntilIdle(5000)) break;
     }
-    const Summary again = Summarise(restart);
-    Report(out, "start while playing to new first chunk (median of 10)", again.median, "ms");
-    Report(out, "start while playing to new first chunk (worst of 10)", again.worst, "ms");
+    Report(out, "start while playing to new first chunk (median of 10)", Median(restart), "ms");
+    Report(out, "start while playing to new first chunk (worst of 10)", Worst(restart), "ms");
 
     fclose(out);
     SetWaveOutProbe(nullptr);

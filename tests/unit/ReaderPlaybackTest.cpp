@@ -6,10 +6,10 @@
 // would take them off its queue.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 #include "resources/resource.h"
+#include "tests/unit/ParamNames.h"
 #include "tests/unit/PlayerTestSupport.h"
 #include "tests/unit/StartedReader.h"
 #include "tests/unit/WaveFiles.h"
@@ -281,13 +281,7 @@ TEST_P(FollowingInput, TurnsFollowingOffOrLeavesItOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryInput, FollowingInput, ::testing::ValuesIn(kInputs),
-                         [](const ::testing::TestParamInfo<Input>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name) {
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Input>& info) { return TestNameFrom(info.param.name); });
 
 TEST_F(ReaderPlayback, ARightClickTurnsFollowingOffWhetherItStopsOrMisses) {
     StartPlaying(0);

@@ -14,6 +14,7 @@
 #include "tests/e2e/harness/AudioCapture.h"
 #include "tests/e2e/harness/Paths.h"
 #include "tests/e2e/harness/WaveFile.h"
+#include "tests/unit/ParamNames.h"
 #include "tests/unit/PlayerTestSupport.h"
 #include "tests/unit/ScratchFolder.h"
 
@@ -87,12 +88,8 @@ TEST_P(RealWavFile, PlaysExactlyItsSound) {
 
 INSTANTIATE_TEST_SUITE_P(MadeBySox, RealWavFile, ::testing::ValuesIn(kFiles),
                          [](const ::testing::TestParamInfo<WavFile>& info) {
-                             std::string name = info.param.name;
-                             name = name.substr(0, name.find('.'));
-                             for (char& c : name) {
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
+                             const std::string file = info.param.name;
+                             return TestNameFrom(file.substr(0, file.find('.')));
                          });
 
 }  // namespace

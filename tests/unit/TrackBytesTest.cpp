@@ -2,11 +2,11 @@
 // it is cut into chunks, and how long a track counts as.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "audio/TrackBytes.h"
+#include "tests/unit/ParamNames.h"
 
 namespace {
 
@@ -49,13 +49,7 @@ TEST_P(RangeBytesTable, FallOnTheRightBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RangeBytesTable, ::testing::ValuesIn(kRanges),
-                         [](const ::testing::TestParamInfo<RangeCase>& info) {
-                             std::string name = info.param.what;
-                             for (char& c : name) {
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<RangeCase>& info) { return TestNameFrom(info.param.what); });
 
 // Chunks of a whole range, as the player cuts them.
 std::vector<unsigned> Chunks(unsigned bytes, unsigned blockAlign) {

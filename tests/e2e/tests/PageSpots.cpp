@@ -1,7 +1,5 @@
 #include "PageSpots.h"
 
-#include <algorithm>
-
 namespace e2e::spots {
 namespace {
 
@@ -57,21 +55,11 @@ std::optional<int> SecondPictureTop(const Image& page) {
 
 POINT Middle(const RECT& word) { return POINT{(word.left + word.right) / 2, (word.top + word.bottom) / 2}; }
 
-int PixelsOf(const Image& page, Rgb colour, RECT* box) {
-    RECT found = {page.Width(), page.Height(), 0, 0};
-    int count = 0;
-    for (int y = 0; y < page.Height(); ++y) {
-        for (int x = 0; x < page.Width(); ++x) {
-            if (page.At(x, y) != colour) continue;
-            ++count;
-            found.left = std::min<LONG>(found.left, x);
-            found.top = std::min<LONG>(found.top, y);
-            found.right = std::max<LONG>(found.right, x + 1);
-            found.bottom = std::max<LONG>(found.bottom, y + 1);
-        }
-    }
-    if (box) *box = count ? found : RECT{0, 0, 0, 0};
-    return count;
+int Lit(const Image& page, const RECT& area) {
+    const Rgb spokenGreen{0, 159, 0};
+    return page.Count(area, [&](const Rgb& c) { return c == spokenGreen; });
 }
+
+int Lit(const Image& page) { return Lit(page, RECT{0, 0, page.Width(), page.Height()}); }
 
 }  // namespace e2e::spots

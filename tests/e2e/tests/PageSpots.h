@@ -1,5 +1,5 @@
 // Places on a screenshot of the page: rows of text, the words in a row, the
-// cover picture, and the pixels of a colour.
+// cover picture, and the green of the spoken segment.
 #pragma once
 
 #include "../harness/Image.h"
@@ -28,9 +28,8 @@ std::optional<int> SecondPictureTop(const Image& page);
 // The middle of a word, as a point to click.
 POINT Middle(const RECT& word);
 
-// The pixels of exactly `colour`, and the box around them (empty when none).
-int PixelsOf(const Image& page, Rgb colour, RECT* box = nullptr);
-
-inline const Rgb kSpokenGreen{0, 159, 0};
+// The pixels in the spoken segment's green, on the whole page or in `area`.
+int Lit(const Image& page);
+int Lit(const Image& page, const RECT& area);
 
 }  // namespace e2e::spots

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -183,7 +184,19 @@ protected:
         return reader.SendKey(VK_PRIOR) && settings::SavedScrollOffset() != before;
     }
 
-    bool SomethingLit() { return spots::PixelsOf(reader.Screenshot(), spots::kSpokenGreen) > 0; }
+    bool SomethingLit() { return spots::Lit(reader.Screenshot()) > 0; }
+
+    // Ends the program by `leave` while it plays: it must end at once, with 0.
+    void LeaveWhilePlaying(Variant variant, const std::function<bool(ReaderSession&)>& leave) {
+        AddTracks({32});
+        Start(variant);
+        const auto word = FirstOfTrack32Word();
+        ASSERT_TRUE(word.has_value());
+        ASSERT_TRUE(reader.RightClick(*word));
+        ASSERT_TRUE(audio::WaitForBytes(1, 10000));
+        ASSERT_TRUE(leave(reader));
+        EXPECT_EQ(reader.WaitForExit(2000), std::optional<DWORD>(0u));
+    }
 
     std::map<int, Track> tracks;
     WorkFolder folder{CurrentTestName()};
@@ -210,11 +223,9 @@ TEST_P(ReadingAloud, TheTablesLastSegmentPlaysAloneAndIsLitWhileHeard) {
     EXPECT_FALSE(SoundMismatch(streams[0], expected[0], Silence()).has_value())
         << "the captured sound is not segment 7713's bytes alone";
 
-    RECT lit{};
-    EXPECT_GT(spots::PixelsOf(during, spots::kSpokenGreen, &lit), 0) << "nothing green while the segment is heard";
-    EXPECT_LE(lit.left, word->x);
-    EXPECT_GE(lit.right, word->x) << "the green is not on the clicked segment";
-    EXPECT_EQ(spots::PixelsOf(after, spots::kSpokenGreen), 0) << "still green after the end";
+    const RECT aroundTheWord{word->x - 20, word->y - 12, word->x + 20, word->y + 12};
+    EXPECT_GT(spots::Lit(during, aroundTheWord), 0) << "the clicked segment is not green while it is heard";
+    EXPECT_EQ(spots::Lit(after), 0) << "still green after the end";
     EXPECT_TRUE(after == before) << "the segment is not black again as it was";
 }
 
@@ -251,7 +262,7 @@ TEST_P(ReadingAloud, StopLetsOnlyTheQueuedChunksPlayAndUnlightsTheSegment) {
     const size_t final = SettledBytes();
     EXPECT_LE(final - atStop, kRingBytes) << "more than the ring's chunks played after the stop";
     ExpectPlayedThrough(kFirstOfTrack32, kFirstOfTrack32 + 2);
-    EXPECT_EQ(spots::PixelsOf(stopped, spots::kSpokenGreen), 0) << "the last lit segment is not black again";
+    EXPECT_EQ(spots::Lit(stopped), 0) << "the last lit segment is not black again";
     const Image later = reader.Screenshot();
     EXPECT_TRUE(later == stopped) << "the page changed after the stop";
 }
@@ -392,25 +403,11 @@ TEST_P(ReadingAloud, TwentyQuickRightClicksNeverPlayTwoStreamsAtOnce) {
 }
 
 TEST_P(ReadingAloud, ExitWhilePlayingEndsTheProgramAtOnce) {
-    AddTracks({32});
-    Start(GetParam());
-    const auto word = FirstOfTrack32Word();
-    ASSERT_TRUE(word.has_value());
-    ASSERT_TRUE(reader.RightClick(*word));
-    ASSERT_TRUE(audio::WaitForBytes(1, 10000));
-    ASSERT_TRUE(reader.PostCommand(IDM_EXIT));
-    EXPECT_EQ(reader.WaitForExit(2000), std::optional<DWORD>(0u)) << "\"Exit\" while playing";
+    LeaveWhilePlaying(GetParam(), [](ReaderSession& session) { return session.PostCommand(IDM_EXIT); });
 }
 
 TEST_P(ReadingAloud, TheCloseBoxWhilePlayingEndsTheProgramAtOnce) {
-    AddTracks({32});
-    Start(GetParam());
-    const auto word = FirstOfTrack32Word();
-    ASSERT_TRUE(word.has_value());
-    ASSERT_TRUE(reader.RightClick(*word));
-    ASSERT_TRUE(audio::WaitForBytes(1, 10000));
-    ASSERT_TRUE(reader.Close());
-    EXPECT_EQ(reader.WaitForExit(2000), std::optional<DWORD>(0u)) << "the close box while playing";
+    LeaveWhilePlaying(GetParam(), [](ReaderSession& session) { return session.Close(); });
 }
 
 // The purchase dialog runs on the player's worker, which cannot end while
@@ -430,40 +427,38 @@ E2E_FOR_BOTH_VARIANTS(ReadingAloud);
 
 // The sample's two other formats: 8-bit mono at 8 kHz and 16-bit stereo at
 // 44.1 kHz (4 bytes a frame, so that offsets must fall on whole frames).
-class ReadingAloudFormats : public Reading, public testing::WithParamInterface<const wchar_t*> {};
+struct FormatCase {
+    const char* name;
+    const wchar_t* format;
+    bool acrossTheTrackChange;  // from 7480 on tracks 31 and 32, else from 7481 on track 32
+};
+
+class ReadingAloudFormats : public Reading, public testing::WithParamInterface<FormatCase> {};
 
 TEST_P(ReadingAloudFormats, PlaysTheSameStretchesInEveryFormat) {
-    const std::wstring format = GetParam();
-    if (format == L"pcm8-mono-8k") {
-        AddTracks({31, 32}, GetParam());
-        Start(Variant::Unicode);
-        const auto word = LastOfTrack31Word();
-        ASSERT_TRUE(word.has_value());
-        ASSERT_TRUE(reader.RightClick(*word));
-        const auto pieces = spoken::PlaybackPieces(kLastOfTrack31, kFirstOfTrack32 + 1, Tracks());
-        ASSERT_TRUE(audio::WaitForBytes(spoken::BytesThrough(pieces, kFirstOfTrack32 + 1), 60000));
-        ASSERT_TRUE(reader.RightClick(*word));
-        SettledBytes();
-        ExpectPlayedThrough(kLastOfTrack31, kFirstOfTrack32 + 1);
+    const FormatCase& c = GetParam();
+    if (c.acrossTheTrackChange) {
+        AddTracks({31, 32}, c.format);
     } else {
-        AddTracks({32}, GetParam());
-        Start(Variant::Unicode);
-        const auto word = FirstOfTrack32Word();
-        ASSERT_TRUE(word.has_value());
-        ASSERT_TRUE(reader.RightClick(*word));
-        const auto pieces = spoken::PlaybackPieces(kFirstOfTrack32, kFirstOfTrack32 + 2, Tracks());
-        ASSERT_TRUE(audio::WaitForBytes(spoken::BytesThrough(pieces, kFirstOfTrack32 + 2), 60000));
-        ASSERT_TRUE(reader.RightClick(*word));
-        SettledBytes();
-        ExpectPlayedThrough(kFirstOfTrack32, kFirstOfTrack32 + 2);
+        AddTracks({32}, c.format);
     }
+    Start(Variant::Unicode);
+    const auto word = c.acrossTheTrackChange ? LastOfTrack31Word() : FirstOfTrack32Word();
+    ASSERT_TRUE(word.has_value());
+    const int first = c.acrossTheTrackChange ? kLastOfTrack31 : kFirstOfTrack32;
+    const int through = kFirstOfTrack32 + 2;
+    ASSERT_TRUE(reader.RightClick(*word));
+    const auto pieces = spoken::PlaybackPieces(first, through, Tracks());
+    ASSERT_TRUE(audio::WaitForBytes(spoken::BytesThrough(pieces, through), 60000));
+    ASSERT_TRUE(reader.RightClick(*word));
+    SettledBytes();
+    ExpectPlayedThrough(first, through);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ReadingAloudFormats, testing::Values(L"pcm8-mono-8k", L"pcm16-stereo-44k"),
-                         [](const testing::TestParamInfo<const wchar_t*>& info) {
-                             return std::wstring(info.param) == L"pcm8-mono-8k" ? "Mono8BitAt8kHz"
-                                                                                 : "Stereo16BitAt44kHz";
-                         });
+INSTANTIATE_TEST_SUITE_P(Formats, ReadingAloudFormats,
+                         testing::Values(FormatCase{"Mono8BitAt8kHz", L"pcm8-mono-8k", true},
+                                         FormatCase{"Stereo16BitAt44kHz", L"pcm16-stereo-44k", false}),
+                         [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace e2e
