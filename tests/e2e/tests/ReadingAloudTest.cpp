@@ -205,6 +205,10 @@ protected:
 
 class ReadingAloud : public Reading, public testing::WithParamInterface<Variant> {};
 
+// The long playbacks run in the UTF-16 variant only; the ANSI variant plays
+// the table's last segment and meets a missing track on the first segment.
+class ReadingAloudAtLength : public Reading {};
+
 TEST_P(ReadingAloud, TheTablesLastSegmentPlaysAloneAndIsLitWhileHeard) {
     AddTracks({32});
     Start(GetParam(), 100000000);  // beyond the end: the page opens at the book's last row
@@ -232,10 +236,9 @@ TEST_P(ReadingAloud, TheTablesLastSegmentPlaysAloneAndIsLitWhileHeard) {
 // 7480 ends track 31: the rest of that track plays to its end, then the
 // device is opened anew for track 32, which plays from 7481; within track
 // 32, segment after gap after segment, 7499 to 7500 among them.
-TEST_P(ReadingAloud, PlaysOnThroughATrackChangeAndWithinATrack) {
-    if (GetParam() == Variant::Ansi) GTEST_SKIP() << "the ANSI variant plays the same path from the last segment";
+TEST_F(ReadingAloudAtLength, PlaysOnThroughATrackChangeAndWithinATrack) {
     AddTracks({31, 32});
-    Start(GetParam());
+    Start(Variant::Unicode);
     const auto word = LastOfTrack31Word();
     ASSERT_TRUE(word.has_value()) << "no row above the second cover picture";
     ASSERT_TRUE(reader.RightClick(*word));
@@ -316,10 +319,9 @@ TEST_P(ReadingAloud, AMissingFirstTrackShowsThePurchaseDialogAndTheReaderGoesOn)
     EXPECT_TRUE(AnswersKeys()) << "the reader does not go on";
 }
 
-TEST_P(ReadingAloud, AMissingTrackAtATrackChangeShowsThePurchaseDialogAfterTheOldTrack) {
-    if (GetParam() == Variant::Ansi) GTEST_SKIP() << "the ANSI variant meets a missing track on the first segment";
+TEST_F(ReadingAloudAtLength, AMissingTrackAtATrackChangeShowsThePurchaseDialogAfterTheOldTrack) {
     AddTracks({31});
-    Start(GetParam());
+    Start(Variant::Unicode);
     const auto word = LastOfTrack31Word();
     ASSERT_TRUE(word.has_value());
     ASSERT_TRUE(reader.RightClick(*word));
