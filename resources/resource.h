@@ -34,3 +34,8 @@
 #define IDC_PURCHASE_US 3
 #define IDC_PURCHASE_FRANCE 5
 #define IDC_PURCHASE_GERMANY 6
+
+// Posted by the sound player's worker to the reader window: wParam the
+// segment index, lParam the number of the playback that reports.
+#define WM_SEGMENT_FINISHED (WM_APP + 1)
+#define WM_SEGMENT_STARTED (WM_APP + 2)

@@ -16,6 +16,8 @@ PACKAGES=(
     # captured sound, OCR of the menu bar and of the Russian balloons, PNG
     # screenshots
     wine wine64 xvfb libasound2 tesseract-ocr tesseract-ocr-eng tesseract-ocr-rus imagemagick
+    # WAV files as another tool writes them, for the tests of track reading
+    sox
 )
 
 note() { echo "== $*"; }

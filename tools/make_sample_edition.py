@@ -3,14 +3,15 @@
 
     tools/make_sample_edition.py --out DIR [--tracks 1,3,32]
         [--format pcm16-mono-22k|pcm8-mono-8k|pcm16-stereo-44k] [--no-audio]
-        [--describe] [--table TSV]
+        [--only-tracks] [--describe] [--table TSV]
 
 DIR receives book.txt, book_t1.txt, mrgn_1.bmp, mrgn_3.bmp and the track
 files mrg9_01.WAV .. mrg9_32.WAV (or the chosen ones).  The real edition's
 files belong to its user; these only fit the table, for tests and for trying
 the reader.  --describe prints a JSON summary (chapter headings and their
 cells, pictures, line count, characters, track format); with --out it also
-writes.  Output is the same on every run.
+writes.  --only-tracks writes the track files and nothing else.  Output is
+the same on every run.
 """
 import argparse
 import json
@@ -125,6 +126,7 @@ def main():
     parser.add_argument("--tracks", help="comma-separated track numbers (default: all 32)")
     parser.add_argument("--format", default=audio.DEFAULT_FORMAT, choices=sorted(audio.FORMATS))
     parser.add_argument("--no-audio", action="store_true")
+    parser.add_argument("--only-tracks", action="store_true")
     parser.add_argument("--describe", action="store_true")
     parser.add_argument("--table", default=table.DEFAULT_TSV)
     args = parser.parse_args()
@@ -140,9 +142,11 @@ def main():
 
     if args.out:
         os.makedirs(args.out, exist_ok=True)
-        files = {"book.txt": book.utf16_file(lines), "book_t1.txt": translation_bytes(records)}
-        for picture in pictures.PICTURES:
-            files[picture["file"]] = pictures.bmp_bytes(picture)
+        files = {}
+        if not args.only_tracks:
+            files = {"book.txt": book.utf16_file(lines), "book_t1.txt": translation_bytes(records)}
+            for picture in pictures.PICTURES:
+                files[picture["file"]] = pictures.bmp_bytes(picture)
         for name, blob in files.items():
             with open(os.path.join(args.out, name), "wb") as out:
                 out.write(blob)

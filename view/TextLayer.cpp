@@ -3,7 +3,7 @@
 #include <ctype.h>
 #include <wctype.h>
 
-#include "view/TraceLine.h"
+#include "base/TraceLine.h"
 #include "view/PageHost.h"
 
 namespace {

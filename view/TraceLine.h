@@ -1,32 +1,4 @@
 #pragma once
 
-#include <windows.h>
-
-#include "document/TrackTime.h"
-
-// A diagnostic line built on the stack. It is written nowhere: the reader
-// keeps no log, but the places that would report stay marked.
-class TraceLine {
-public:
-    TraceLine() = default;
-    virtual ~TraceLine() = default;
-
-    TraceLine& AppendText(const char* text);
-    TraceLine& AppendUnsigned(unsigned value);
-    TraceLine& AppendInt(int value);
-    TraceLine& EndLine(int unused);
-    static TraceLine& AppendTime(TraceLine& line, PlayTime time);
-    static TraceLine& AppendRect(TraceLine& line, const RECT& rect);
-    static void Flush(const TraceLine& line);
-
-    unsigned Length() const { return length; }
-    const TCHAR* Text() const { return text; }
-
-private:
-    static constexpr unsigned kCapacity = 1000;
-    void Append(TCHAR unit);
-
-    int unused = 0;
-    unsigned length = 0;
-    TCHAR text[kCapacity] = {};
-};
+// The trace line moved to base/, where the sound player can reach it too.
+#include "base/TraceLine.h"

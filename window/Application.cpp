@@ -124,6 +124,17 @@ LRESULT Application::HandleMouseWheel(HWND, WPARAM wParam, bool& handled) {
     return 0;
 }
 
+LRESULT Application::HandlePlaybackReport(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+    readerWindow->OnPlaybackReport(message == WM_SEGMENT_STARTED, static_cast<int>(wParam),
+                                   static_cast<unsigned>(lParam));
+    handled = true;
+    return 0;
+}
+
+bool Application::StopPlayback(DWORD timeoutMs) {
+    return readerWindow ? readerWindow->StopPlaybackForExit(timeoutMs) : true;
+}
+
 // ---------------------------------------------------------------------------
 // Message slots.
 

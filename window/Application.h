@@ -32,6 +32,12 @@ public:
     LRESULT HandleLeftButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT HandleRightButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT HandleMouseWheel(HWND hwnd, WPARAM wParam, bool& handled);
+    // The sound player's posted reports: wParam the segment, lParam the playback.
+    LRESULT HandlePlaybackReport(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+
+    // Before the program leaves: the player's worker must not outlive the
+    // objects it uses. False when it still runs after `timeoutMs`.
+    [[nodiscard]] bool StopPlayback(DWORD timeoutMs);
 
     virtual ~Application();
     virtual int OnCreate(HWND hwnd, LPARAM creationData);

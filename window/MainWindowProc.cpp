@@ -1,5 +1,6 @@
 #include "window/MainWindowProc.h"
 
+#include "resources/resource.h"
 #include "window/Application.h"
 
 LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -48,6 +49,10 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         break;
     case WM_MOUSEWHEEL:
         result = application->HandleMouseWheel(hwnd, wParam, handled);
+        break;
+    case WM_SEGMENT_FINISHED:
+    case WM_SEGMENT_STARTED:
+        result = application->HandlePlaybackReport(message, wParam, lParam, handled);
         break;
     default:
         break;

@@ -18,6 +18,9 @@ ReaderWindow::ReaderWindow()
       mapLayer(this),
       figureLayer(this) {
     WindowInitGuard guard;
+    // Never deleted, like the window: at exit its worker is stopped and waited
+    // for, and the process ends with both still there.
+    player = new (std::nothrow) SegmentAudioPlayer(this);
     holder = new (std::nothrow) WindowHolder(this);
     if (SetLayerCount(6)) {
         SetLayer(&pictureLayer, 0);

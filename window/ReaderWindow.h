@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/PlaybackHost.h"
+#include "audio/SegmentAudioPlayer.h"
 #include "document/BookDocument.h"
 #include "view/BalloonLayer.h"
 #include "view/InertLayers.h"
@@ -22,9 +24,10 @@ struct LeftClickState {
     int lastBalloon = 0;   // the slot shown last
 };
 
-// The program's one window: owns the page's six layers and the line starts,
-// loads and lays out the book at start-up and restores the saved position.
-class ReaderWindow : public ReaderWindowBase {
+// The program's one window: owns the page's six layers, the line starts and
+// the sound player, loads and lays out the book at start-up and restores the
+// saved position.
+class ReaderWindow : public ReaderWindowBase, public PlaybackHost {
 public:
     ReaderWindow();
     ~ReaderWindow() override;
@@ -38,6 +41,8 @@ public:
     void ThumbPosition(int position) override;
     void OnCreate() override;
     void OnLeftClick() override;
+    void OnRightClick() override;
+    void OnTimer(UINT_PTR timerId) override;
     void SetTranslationEnabled(unsigned index, bool enabled) override;
     const TCHAR* ScrollKeyName() override;
     void GoToChapter(WPARAM command) override;
@@ -56,9 +61,29 @@ public:
     // form takes the template from `resources`.
     int ShowPurchaseDialog();
     int ShowPurchaseDialogFrom(HINSTANCE resources);
+    // Reading aloud: the spoken segment lit, the page following the voice.
+    void HighlightSegment(unsigned index);
+    void UnhighlightSegment(unsigned index);
+    void UpdateFollowScroll(unsigned cell);
+    // A report of the player's worker, carried out here on the window's thread.
+    void OnPlaybackReport(bool started, int index, unsigned playback);
+    // Stops the playback and waits up to `timeoutMs` for the player's worker;
+    // false when it still runs.
+    [[nodiscard]] bool StopPlaybackForExit(DWORD timeoutMs);
+    SegmentAudioPlayer* Player() const { return player; }
+    bool Playing() const { return playing; }
+    unsigned ActivePlayback() const { return activePlayback; }
+    bool FollowingScroll() const { return followScroll; }
+    unsigned PlayingFirstCell() const { return playingFirstCell; }
+    unsigned PlayingLastCell() const { return playingLastCell; }
+
+    // The sound player's host: called on its worker thread.
+    void SegmentFinished(int index, unsigned playback) override;
+    void SegmentStarted(int index, unsigned playback) override;
+    void TrackMissing() override;
 
     // Services for the page view, the sound player and the edition.
-    bool GetSegment(unsigned index, Segment& out);
+    bool GetSegment(unsigned index, Segment& out) override;
     unsigned LineStartCell(unsigned line) override { return lineStarts.At(line); }
     TextLayer& GetTextLayer() override { return textLayer; }
     ReaderPictureLayer& GetPictureLayer() { return pictureLayer; }
@@ -119,6 +144,7 @@ private:
     LineStartArray lineStarts;
     TCHAR* balloonText = nullptr;
     TCHAR* titleText = nullptr;
+    SegmentAudioPlayer* player = nullptr;
     WindowHolder* holder = nullptr;
     OutlineLayer outlineLayer;
     ReaderBalloonLayer balloonLayer;
@@ -129,6 +155,9 @@ private:
     unsigned playingFirstCell = 0;
     unsigned playingLastCell = 0;
     unsigned currentTranslation = 0;
+    // The playback whose reports the window carries out; 0 for none. Reports
+    // of a playback stopped or replaced since colour nothing.
+    unsigned activePlayback = 0;
 };
 
 // Creates the one window; none (and false) when memory is short.

@@ -2,19 +2,11 @@
 // fully justified between the margin and the row limit, each line's first row
 // indented, each line's last row left-aligned. The cell of character c of
 // line i is always the line's start cell plus c.
+#include "base/VariantUnit.h"
 #include "document/BookDocument.h"
 #include "window/ReaderWindow.h"
 
 namespace {
-// The ANSI variant keeps, measures and draws the unit's low byte.
-TCHAR DisplayUnit(wchar_t unit) {
-#ifdef UNICODE
-    return unit;
-#else
-    return static_cast<TCHAR>(unit & 0xFF);
-#endif
-}
-
 const unsigned kFirstRowIndentGaps = 8;
 }  // namespace
 
@@ -110,7 +102,7 @@ int ReaderWindow::WordWidth(TextLine& line, unsigned word) {
     const WordSpan& span = line.Words().At(word);
     const LineText& text = line.Text();
     int width = 0;
-    for (unsigned k = 0; k < span.Length(); ++k) width += CharWidth(DisplayUnit(text.At(span.Start() + k)), 0);
+    for (unsigned k = 0; k < span.Length(); ++k) width += CharWidth(VariantUnit(text.At(span.Start() + k)), 0);
     return width;
 }
 
@@ -140,7 +132,7 @@ void ReaderWindow::PlaceRowWords(TextLine& line, unsigned& cell, unsigned firstW
 void ReaderWindow::PlaceWordCells(const LineText& text, const WordSpan& span, int y, int& x, unsigned firstCell,
                                   unsigned char wordFlag) {
     for (unsigned k = 0; k < span.Length(); ++k) {
-        const TCHAR unit = DisplayUnit(text.At(span.Start() + k));
+        const TCHAR unit = VariantUnit(text.At(span.Start() + k));
         const int width = CharWidth(unit, 0);
         textLayer.SetCell(firstCell + k, CharCell(unit, x, y, width, lineHeight, wordFlag));
         x += width;

@@ -12,6 +12,24 @@ extern "C" __declspec(dllexport) DWORD WINAPI QuillorasPurchaseDialogThread(LPVO
     return static_cast<DWORD>(application->Window()->ShowPurchaseDialog());
 }
 
+namespace {
+// Long enough for the worker to see the stop and the device to give back its
+// chunks; short enough that leaving never feels stuck.
+const DWORD kPlaybackStopMs = 1500;
+
+// The player's worker reads the document and meets the callback under the
+// audio lock, both of which static destruction removes once WinMain returns.
+int Leave(Application* application, int code) {
+    if (!application->StopPlayback(kPlaybackStopMs)) {
+        // Still running (the purchase dialog is up): end the process here,
+        // before anything is destroyed under the worker. Nothing is lost,
+        // as every scroll step is already in the settings file.
+        ExitProcess(static_cast<UINT>(code));
+    }
+    return code;
+}
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showState) {
     Application* application = Application::Instance();
     // Without the application or its window there is nothing to show.
@@ -22,9 +40,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showState) {
     for (;;) {
         const BOOL got = GetMessage(&message, nullptr, 0, 0);
         if (got == 0) break;
-        if (got == -1) return 2;  // the queue is gone; retrying would spin
+        if (got == -1) return Leave(application, 2);  // the queue is gone; retrying would spin
         TranslateMessage(&message);
         DispatchMessage(&message);
     }
-    return 0;
+    return Leave(application, 0);
 }

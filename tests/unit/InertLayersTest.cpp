@@ -3,7 +3,7 @@
 #include <string>
 
 #include "tests/unit/StartedReader.h"
-#include "view/TraceLine.h"
+#include "base/TraceLine.h"
 
 // Layers 2 and 4 take part in every paint and scroll but show nothing; the
 // figure layer only refreshes its points and its counter.

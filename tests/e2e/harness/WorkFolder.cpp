@@ -110,9 +110,9 @@ bool WorkFolder::AddSampleText() {
     return AddSamples({kBookFile, kTranslationFile, kFirstPicture, kSecondPicture});
 }
 
-bool WorkFolder::AddTrack(int track) {
+bool WorkFolder::AddTrack(int track, const std::wstring& format) {
     const std::wstring name = TrackFileName(track);
-    const std::wstring source = JoinPath(SampleDir(), name);
+    const std::wstring source = JoinPath(format.empty() ? SampleDir() : SampleDir() + L"-" + format, name);
     if (CreateHardLinkW(File(name).c_str(), source.c_str(), nullptr)) return true;
     if (!CopyFileW(source.c_str(), File(name).c_str(), FALSE))
         return FailWithLastError("copying the sample track " + Narrow(source));

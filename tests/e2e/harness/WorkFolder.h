@@ -32,8 +32,10 @@ public:
     bool AddSamples(std::initializer_list<const wchar_t*> names);
     // The book, its translation and both pictures: what the reader shows.
     bool AddSampleText();
-    // Track files are large: hard-linked (copied where linking fails).
-    bool AddTrack(int track);
+    // Track files are large: hard-linked (copied where linking fails). A
+    // sample format other than the default ("pcm8-mono-8k", ...) comes from
+    // the folder sample-<format> beside the sample.
+    bool AddTrack(int track, const std::wstring& format = L"");
 
     bool WriteFile(const std::wstring& name, const std::string& bytes);
     bool ReadFile(const std::wstring& name, std::string& bytes) const;

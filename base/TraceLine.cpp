@@ -1,4 +1,4 @@
-#include "view/TraceLine.h"
+#include "base/TraceLine.h"
 
 // Keeps room for the line feed and the terminator that EndLine adds.
 void TraceLine::Append(TCHAR unit) {
@@ -28,13 +28,6 @@ TraceLine& TraceLine::AppendInt(int value) {
         return AppendUnsigned(0u - static_cast<unsigned>(value));
     }
     return AppendUnsigned(static_cast<unsigned>(value));
-}
-
-TraceLine& TraceLine::AppendTime(TraceLine& line, PlayTime time) {
-    line.AppendUnsigned(static_cast<unsigned>(time.Hours())).AppendText(":");
-    line.AppendUnsigned(static_cast<unsigned>(time.Minutes())).AppendText(":");
-    line.AppendUnsigned(static_cast<unsigned>(time.Seconds())).AppendText(":");
-    return line.AppendUnsigned(static_cast<unsigned>(time.Milliseconds()));
 }
 
 TraceLine& TraceLine::AppendRect(TraceLine& line, const RECT& rect) {

@@ -1,0 +1,406 @@
+#include "audio/SoundPlayer.h"
+
+#include <new>
+
+#include "audio/AudioLock.h"
+#include "audio/CurrentFileDuration.h"
+#include "audio/TrackBytes.h"
+#include "audio/WaveOut.h"
+#include "base/BoundedArray.h"
+#include "base/TraceLine.h"
+
+namespace {
+// What a new worker is given by value: nothing it needs is read from fields
+// that a later right click may already have changed.
+struct WorkerStart {
+    SoundPlayer* player;
+    unsigned number;
+    HANDLE previous;  // the worker to wait for; the new worker closes it
+};
+
+const DWORD kRequestedStackBytes = 1000;
+}  // namespace
+
+SoundPlayer::SoundPlayer() {
+    TraceLine trace;
+    trace.AppendText("Start Sound Player").EndLine(0);
+    // The counts say nothing the open does not: a missing device shows there.
+    (void)auxGetNumDevs();
+    (void)waveOutGetNumDevs();
+    // Without the signal no worker could ever wait: StartThread refuses then.
+    wakeUp.Reset(CreateEvent(nullptr, FALSE, FALSE, nullptr));
+}
+
+SoundPlayer::~SoundPlayer() { (void)Shutdown(INFINITE); }
+
+unsigned SoundPlayer::StartThread() {
+    if (!wakeUp) return 0;
+    unsigned number = 0;
+    {
+        ScopedLock guard(AudioLock());
+        if (++playbackNumber == 0) ++playbackNumber;
+        number = playbackNumber;
+        stopRequested = false;
+        (void)SetEvent(wakeUp.Get());  // a waiting worker finds its playback replaced
+    }
+    WorkerStart* start = new (std::nothrow) WorkerStart{this, number, worker.Get()};
+    if (!start) return 0;
+    DWORD id = 0;
+    HANDLE created = CreateThread(nullptr, kRequestedStackBytes, ThreadMain, start, 0, &id);
+    if (!created) {
+        delete start;
+        return 0;
+    }
+    (void)worker.Release();  // the new worker owns the previous one's handle now
+    worker.Reset(created);
+    workerId = id;
+    return number;
+}
+
+void SoundPlayer::RequestStop() {
+    ScopedLock guard(AudioLock());
+    stopRequested = true;
+    if (wakeUp) (void)SetEvent(wakeUp.Get());
+}
+
+bool SoundPlayer::Shutdown(DWORD timeoutMs) {
+    {
+        ScopedLock guard(AudioLock());
+        stopRequested = true;
+        exitRequested = true;
+        if (wakeUp) (void)SetEvent(wakeUp.Get());
+    }
+    if (!worker) return true;
+    return WaitForSingleObject(worker.Get(), timeoutMs) == WAIT_OBJECT_0;
+}
+
+bool SoundPlayer::WaitUntilIdle(DWORD timeoutMs) {
+    return !worker || WaitForSingleObject(worker.Get(), timeoutMs) == WAIT_OBJECT_0;
+}
+
+bool SoundPlayer::StopRequested() {
+    ScopedLock guard(AudioLock());
+    return stopRequested || playbackNumber != playbackInHand;
+}
+
+void SoundPlayer::QueueCurrentSlot() {
+    CurrentSlot().queued = true;
+    ringIndex = (ringIndex + 1) & 3;
+}
+
+void SoundPlayer::ReleaseSlot(unsigned i) {
+    PlaySlot& slot = Slot(i);
+    // After the device has returned a buffer it lets go of it; should it
+    // still claim it, the chunk is left to it rather than freed under it.
+    if (WaveOut::Unprepare(slot.device, &slot.header) == MMSYSERR_NOERROR) slot.FreeChunk();
+    slot.header.lpData = nullptr;
+    slot.queued = false;
+}
+
+// ---------------------------------------------------------------------------
+// The worker.
+
+DWORD WINAPI SoundPlayer::ThreadMain(LPVOID parameter) {
+    WorkerStart* start = static_cast<WorkerStart*>(parameter);
+    SoundPlayer* player = start->player;
+    const unsigned number = start->number;
+    KernelHandle previous(start->previous);
+    delete start;
+    // At most one worker streams: the previous one has given its device back
+    // and left the ring empty once it has ended.
+    if (previous) (void)WaitForSingleObject(previous.Get(), INFINITE);
+    previous.Reset();
+    player->RunPlayback(number);
+    return 1;
+}
+
+void SoundPlayer::RunPlayback(unsigned number) {
+    playbackInHand = number;
+    ringIndex = 0;
+    announceNext = true;
+    bool going = !StopRequested() && PrepareFirst();
+    while (going && !StopRequested()) {
+        const OpenResult opened = OpenTrack();
+        if (opened == OpenResult::Unplayable) {
+            if (!StopRequested()) FileMissing();
+            break;
+        }
+        if (opened != OpenResult::Opened) break;
+        if (!StreamRange()) break;
+        WaitForCurrentSlot();
+        going = !StopRequested() && Advance();
+    }
+    Drain();
+}
+
+// Consecutive ranges of one track go on with the open file and device; a
+// change of track waits until the old track's chunks have all come back.
+SoundPlayer::OpenResult SoundPlayer::OpenTrack() {
+    const TCHAR* name = CurrentSlot().range.TrackName();
+    if (device && track.IsOpen() && SameTrackName(name, openTrack.TrackName())) {
+        CurrentSlot().device = device;
+        return OpenResult::Opened;
+    }
+    track.Close();
+    if (device) {
+        if (!WaitForEmptyRing(true)) return OpenResult::Stopped;
+        CloseDevice();
+    }
+    return OpenWaveFile();
+}
+
+SoundPlayer::OpenResult SoundPlayer::OpenWaveFile() {
+    openTrack.FreeName();
+    if (!track.Open(CurrentSlot().range.TrackName())) return OpenResult::Unplayable;
+    TraceDuration(track.DataSize(), track.Format());
+    HWAVEOUT opened = nullptr;
+    const MMRESULT result = WaveOut::Open(&opened, &track.Format(), reinterpret_cast<DWORD_PTR>(&WaveOutCallback),
+                                          reinterpret_cast<DWORD_PTR>(this));
+    // A format that no device takes is a track that cannot be played; no
+    // device at all is no fault of the track, and shows no dialog.
+    if (result == WAVERR_BADFORMAT) return OpenResult::Unplayable;
+    if (result != MMSYSERR_NOERROR || !opened) return OpenResult::NoDevice;
+    device = opened;
+    deviceReset = false;
+    CurrentSlot().device = device;
+    // Without a copy of the name the next range reopens the track: slower,
+    // never wrong.
+    openTrack.CopyFrom(CurrentSlot().range);
+    return OpenResult::Opened;
+}
+
+void SoundPlayer::TraceDuration(unsigned dataSize, const WAVEFORMATEX& format) {
+    PlayTime& duration = GetCurrentFileDuration();
+    duration.FromMilliseconds(TrackDurationMs(dataSize, format.nAvgBytesPerSec));
+    TraceLine trace;
+    TraceLine::AppendTime(trace.AppendText("File duration "), duration).EndLine(0);
+}
+
+void SoundPlayer::ComputeByteRange() {
+    const PlayRangeBase& range = CurrentSlot().range;
+    const WAVEFORMATEX& format = track.Format();
+    const ByteRange bytes = RangeBytes(range.StartMilliseconds(), range.EndMilliseconds(), format.nAvgBytesPerSec,
+                                       format.nBlockAlign, track.DataSize());
+    startByte = bytes.start;
+    endByte = bytes.end;
+    readPosition = startByte;
+}
+
+bool SoundPlayer::StreamRange() {
+    ComputeByteRange();
+    chunksInRange = 0;
+    if (AtRangeEnd() || !track.SeekData(startByte)) {
+        EndRangeWithoutLastChunk();
+        return true;
+    }
+    for (;;) {
+        if (StopRequested()) return true;
+        if (CurrentSlot().queued) {
+            WaitForCurrentSlot();
+            continue;
+        }
+        HandleAllReturned();
+        if (chunksInRange > 0) CopyPreviousSlot();
+        const FillResult filled = FillCurrentSlot();
+        if (filled == FillResult::NoChunk) {
+            EndRangeWithoutLastChunk();
+            return true;
+        }
+        if (filled == FillResult::DeviceFailed || !WriteCurrentSlot()) {
+            // Nothing more is written: the chunks already written play out,
+            // the range in hand ends with them and nothing is heard after.
+            EndRangeWithoutLastChunk();
+            CurrentSlot().range.SetSegmentIndex(-1);
+            return false;
+        }
+        ++chunksInRange;
+        if (filled == FillResult::Last) return true;
+    }
+}
+
+unsigned SoundPlayer::AllocateChunk(WAVEHDR& header) {
+    const unsigned remaining = endByte > readPosition ? endByte - readPosition : 0;
+    const unsigned size = NextChunkSize(remaining, track.Format().nBlockAlign);
+    header.lpData = nullptr;
+    if (size == 0 || AllocationFaults::ConsumeFailure()) return 0;
+    header.lpData = new (std::nothrow) char[size];
+    if (!header.lpData) return 0;
+    readPosition += size;
+    return size;
+}
+
+SoundPlayer::FillResult SoundPlayer::FillCurrentSlot() {
+    PlaySlot& slot = CurrentSlot();
+    unsigned size = AllocateChunk(slot.header);
+    if (size == 0) return FillResult::NoChunk;
+    const unsigned got = track.Read(slot.header.lpData, size);
+    if (got < size) {
+        // The file ends before its "data" chunk says: the range ends with
+        // what was read, and no byte that was not read is played.
+        const unsigned align = OffsetAlignment(track.Format().nBlockAlign);
+        size = got - got % align;
+        readPosition = endByte;
+        if (size == 0) {
+            slot.FreeChunk();
+            return FillResult::NoChunk;
+        }
+    }
+    WAVEHDR& header = slot.header;
+    header.dwBufferLength = size;
+    header.dwBytesRecorded = 0;
+    header.dwLoops = 1;
+    header.dwUser = ringIndex;
+    // Plain streaming: a chunk marked as a loop of one pass is held back by
+    // the wave output until it has played, and a short chunk then leaves a
+    // gap of silence before the next.
+    header.dwFlags = 0;
+    if (WaveOut::Prepare(slot.device, &header) != MMSYSERR_NOERROR) {
+        slot.FreeChunk();
+        return FillResult::DeviceFailed;
+    }
+    slot.lastChunk = AtRangeEnd();
+    return slot.lastChunk ? FillResult::Last : FillResult::More;
+}
+
+bool SoundPlayer::WriteCurrentSlot() {
+    PlaySlot& slot = CurrentSlot();
+    AnnounceRangeIfDue();
+    if (WaveOut::Write(slot.device, &slot.header) != MMSYSERR_NOERROR) {
+        // Not written, so never returned: the slot is free again at once.
+        if (WaveOut::Unprepare(slot.device, &slot.header) == MMSYSERR_NOERROR) slot.FreeChunk();
+        slot.header.lpData = nullptr;
+        return false;
+    }
+    QueueCurrentSlot();
+    return true;
+}
+
+void SoundPlayer::CopyPreviousSlot() {
+    PlaySlot& previous = PreviousSlot();
+    CurrentSlot().range.CopyFrom(previous.range);
+    CurrentSlot().device = previous.device;
+}
+
+// The first range of a playback, and a range after one that ended with no
+// chunk on an empty ring, have no earlier chunk whose return would announce
+// them: their first write does.
+void SoundPlayer::AnnounceRangeIfDue() {
+    if (!announceNext) return;
+    announceNext = false;
+    if (!StopRequested()) SegmentStarted(CurrentSlot().range.SegmentIndex());
+}
+
+// A range that ends before a chunk marked as its last was written: empty, a
+// file that ends early, no memory, or a device that failed. Its end is still
+// reported once its sound is over, so nothing stays lit.
+void SoundPlayer::EndRangeWithoutLastChunk() {
+    if (chunksInRange > 0 && PreviousSlot().queued) {
+        PreviousSlot().lastChunk = true;  // the latest chunk of this range, still with the device
+        return;
+    }
+    if (AnySlotQueued()) return;  // the range before it is still heard; what follows replaces this range
+    // Nothing of it is with the device, and it may have been announced already.
+    if (!StopRequested()) SegmentFinished(CurrentSlot().range.SegmentIndex());
+    announceNext = true;
+}
+
+// ---------------------------------------------------------------------------
+// Returned chunks and the waits.
+
+void CALLBACK SoundPlayer::WaveOutCallback(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR parameter1,
+                                           DWORD_PTR) {
+    if (message != WOM_DONE) return;
+    SoundPlayer* player = reinterpret_cast<SoundPlayer*>(instance);
+    const WAVEHDR* header = reinterpret_cast<const WAVEHDR*>(parameter1);
+    ScopedLock guard(AudioLock());
+    if (header && header->dwUser < kSlotCount) player->returned[header->dwUser] = true;
+    (void)SetEvent(player->wakeUp.Get());
+}
+
+// Chunks are written in ring order and come back in that order: the oldest
+// queued slot is the first queued one from the current slot on.
+int SoundPlayer::OldestQueuedSlot() const {
+    for (unsigned k = 0; k < kSlotCount; ++k) {
+        const unsigned i = (ringIndex + k) & 3;
+        if (slots[i].queued) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool SoundPlayer::HandleOldestReturned() {
+    const int oldest = OldestQueuedSlot();
+    if (oldest < 0) return false;
+    {
+        ScopedLock guard(AudioLock());
+        if (!returned[oldest]) return false;
+        returned[oldest] = false;
+    }
+    OnBufferDone(slots[oldest].header);
+    return true;
+}
+
+void SoundPlayer::HandleAllReturned() {
+    while (HandleOldestReturned()) {
+    }
+}
+
+void SoundPlayer::OnBufferDone(WAVEHDR& header) {
+    const unsigned i = static_cast<unsigned>(header.dwUser) & 3;
+    ReleaseSlot(i);
+    PlaySlot& slot = Slot(i);
+    if (!slot.lastChunk || StopRequested()) return;
+    // The slot after a range's last chunk always holds the range that follows.
+    SegmentFinished(slot.range.SegmentIndex());
+    SegmentStarted(NextSlot(i).range.SegmentIndex());
+}
+
+void SoundPlayer::WaitForCurrentSlot() {
+    while (CurrentSlot().queued && !StopRequested()) {
+        if (!HandleOldestReturned()) SleepUntilWoken();
+    }
+}
+
+bool SoundPlayer::WaitForEmptyRing(bool stopEndsWait) {
+    for (;;) {
+        HandleAllReturned();
+        if (!AnySlotQueued()) return true;
+        if (stopEndsWait && StopRequested()) return false;
+        SleepUntilWoken();
+    }
+}
+
+// Sleeps until the callback, a stop or a new playback signals. Leaving the
+// program does not wait for the queued sound: the device drops it at once.
+void SoundPlayer::SleepUntilWoken() {
+    bool leaving = false;
+    {
+        ScopedLock guard(AudioLock());
+        leaving = exitRequested;
+    }
+    if (leaving && device && !deviceReset) {
+        deviceReset = true;
+        // Should the device not drop its chunks, they play out instead.
+        (void)WaveOut::Reset(device);
+    }
+    (void)WaitForSingleObject(wakeUp.Get(), INFINITE);
+}
+
+void SoundPlayer::Drain() {
+    (void)WaitForEmptyRing(false);
+    CloseDevice();
+    FreeSlotNames();
+    openTrack.FreeName();
+}
+
+void SoundPlayer::CloseDevice() {
+    if (!device) return;
+    // Only closed once every chunk is back, so it cannot still be playing;
+    // whatever the result, the handle is not used again.
+    (void)WaveOut::Close(device);
+    device = nullptr;
+    for (PlaySlot& slot : slots) slot.device = nullptr;
+}
+
+void SoundPlayer::FreeSlotNames() {
+    for (PlaySlot& slot : slots) slot.range.FreeName();
+}

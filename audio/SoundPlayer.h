@@ -1,0 +1,138 @@
+#pragma once
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include "audio/PlayRange.h"
+#include "audio/PlaySlot.h"
+#include "audio/WaveTrack.h"
+#include "base/UniqueHandle.h"
+
+struct CloseKernelHandle {
+    void operator()(HANDLE handle) const { (void)CloseHandle(handle); }
+};
+using KernelHandle = UniqueHandle<HANDLE, CloseKernelHandle>;
+
+// Streams ranges of the track files to the wave output on a worker thread,
+// one worker per playback, in chunks that pass through a ring of four
+// buffers. Which ranges, and what a range's start and end mean, the derived
+// class decides.
+//
+// Threads: the user-interface thread starts and stops playbacks; the worker
+// does everything else, the derived class's calls included; the device's
+// callback only marks a returned buffer and wakes the worker. They meet under
+// AudioLock(), which no one holds across a file or device call, an
+// allocation or a report.
+class SoundPlayer {
+public:
+    static constexpr unsigned kSlotCount = 4;
+
+    SoundPlayer();
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
+    // Stops the playback and waits for its worker: the worker uses the slots.
+    virtual ~SoundPlayer();
+
+    // Starts a playback and returns at once with its number (never 0), or 0
+    // when no worker could be started. Every earlier playback counts as
+    // stopped from now on; the new worker begins once the previous has ended.
+    [[nodiscard]] unsigned StartThread();
+    // The chunks already written play out; nothing more is reported.
+    void RequestStop();
+    // For leaving the program: stops, has the device drop what it still
+    // holds, and waits up to `timeoutMs` for the worker. False when the
+    // worker still runs (it may be showing the purchase dialog).
+    [[nodiscard]] bool Shutdown(DWORD timeoutMs);
+    // Waits up to `timeoutMs` for the latest playback to end by itself; true
+    // when no worker runs. From the thread that starts the playbacks.
+    [[nodiscard]] bool WaitUntilIdle(DWORD timeoutMs);
+
+    // The ring. Worker only, like the slots themselves.
+    PlaySlot& Slot(unsigned i) { return slots[i & 3]; }
+    PlaySlot& CurrentSlot() { return slots[ringIndex]; }
+    PlaySlot& PreviousSlot() { return slots[(ringIndex + 3) & 3]; }
+    PlaySlot& NextSlot(unsigned i) { return slots[i < 3 ? i + 1 : 0]; }
+    unsigned RingIndex() const { return ringIndex; }
+    void SetCurrentRange(const PlayRangeBase& range) { CurrentSlot().range.CopyFrom(range); }
+    void QueueCurrentSlot();
+    bool IsCurrentSlotQueued() { return CurrentSlot().queued; }
+    void ReleaseSlot(unsigned i);
+
+protected:
+    // Makes the next range the current slot's; false when the playback ends.
+    virtual bool Advance() = 0;
+    // Makes the first range the current slot's; false ends before anything opens.
+    virtual bool PrepareFirst() = 0;
+    virtual void SegmentFinished(int index) = 0;
+    virtual void SegmentStarted(int index) = 0;
+    virtual void ReservedHook() = 0;
+    // The current range's track cannot be played as a WAV file.
+    virtual void FileMissing() = 0;
+
+    // The number of the playback that the worker carries out. Worker only.
+    unsigned PlaybackInHand() const { return playbackInHand; }
+    // Whether the worker's playback has been stopped or replaced.
+    bool StopRequested();
+
+private:
+    enum class OpenResult { Opened, Unplayable, NoDevice, Stopped };
+    enum class FillResult { More, Last, NoChunk, DeviceFailed };
+
+    static DWORD WINAPI ThreadMain(LPVOID start);
+    static void CALLBACK WaveOutCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR parameter1,
+                                         DWORD_PTR parameter2);
+
+    void RunPlayback(unsigned number);
+    OpenResult OpenTrack();
+    OpenResult OpenWaveFile();
+    void TraceDuration(unsigned dataSize, const WAVEFORMATEX& format);
+    void ComputeByteRange();
+    // False when the device failed: the playback ends.
+    [[nodiscard]] bool StreamRange();
+    unsigned AllocateChunk(WAVEHDR& header);
+    FillResult FillCurrentSlot();
+    [[nodiscard]] bool WriteCurrentSlot();
+    bool AtRangeEnd() const { return readPosition >= endByte; }
+    void CopyPreviousSlot();
+    void EndRangeWithoutLastChunk();
+    void AnnounceRangeIfDue();
+
+    int OldestQueuedSlot() const;
+    bool AnySlotQueued() const { return OldestQueuedSlot() >= 0; }
+    // Handles the oldest chunk if the device has returned it.
+    bool HandleOldestReturned();
+    void HandleAllReturned();
+    void OnBufferDone(WAVEHDR& header);
+    void WaitForCurrentSlot();
+    // False when a stop ended the wait before the device had every chunk back.
+    bool WaitForEmptyRing(bool stopEndsWait);
+    void SleepUntilWoken();
+    void Drain();
+    void CloseDevice();
+    void FreeSlotNames();
+
+    // Worker only.
+    unsigned startByte = 0;
+    unsigned readPosition = 0;
+    unsigned endByte = 0;
+    unsigned playbackInHand = 0;
+    WaveTrack track;
+    PlayRangeBase openTrack;        // names the track that `track` and `device` belong to
+    HWAVEOUT device = nullptr;      // the one open device: closed once, by the worker
+    bool deviceReset = false;
+    bool announceNext = false;      // the next range's start is reported by its first write
+    unsigned chunksInRange = 0;
+    unsigned ringIndex = 0;
+    PlaySlot slots[kSlotCount];
+
+    // Under AudioLock().
+    bool returned[kSlotCount] = {};
+    unsigned playbackNumber = 0;
+    bool stopRequested = false;
+    bool exitRequested = false;
+
+    // User-interface thread only.
+    KernelHandle worker;
+    DWORD workerId = 0;
+    KernelHandle wakeUp;            // auto-reset: set under the lock after every change
+};

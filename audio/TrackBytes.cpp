@@ -1,0 +1,51 @@
+#include "audio/TrackBytes.h"
+
+namespace {
+const unsigned kChunkBytes = 10000;
+const unsigned kLastChunkBelow = 20001;
+
+// A time at a rate, truncated, or `limit` when it lies at or beyond it (the
+// product of two 32-bit values need not fit 32 bits).
+unsigned TimeToByte(unsigned ms, unsigned bytesPerSecond, unsigned limit) {
+    const double exact = (static_cast<double>(ms) * static_cast<double>(bytesPerSecond)) * 0.001;
+    if (exact >= static_cast<double>(limit)) return limit;
+    return static_cast<unsigned>(exact);
+}
+}  // namespace
+
+unsigned OffsetAlignment(unsigned blockAlign) {
+    if (blockAlign == 0) return 2;
+    return blockAlign % 2 == 0 ? blockAlign : 2 * blockAlign;
+}
+
+ByteRange RangeBytes(unsigned startMs, unsigned endMs, unsigned bytesPerSecond, unsigned blockAlign,
+                     unsigned dataSize) {
+    const unsigned align = OffsetAlignment(blockAlign);
+    // The data's last whole frame: an 8-bit mono track may end on an odd byte.
+    const unsigned frame = blockAlign == 0 ? 1 : blockAlign;
+    const unsigned limit = dataSize - dataSize % frame;
+    if (endMs < startMs) startMs = endMs < 2 ? 0 : endMs - 2;
+    ByteRange range;
+    range.start = TimeToByte(startMs, bytesPerSecond, limit);
+    if (range.start < limit) range.start -= range.start % align;
+    range.end = TimeToByte(endMs, bytesPerSecond, limit);
+    if (range.end % align != 0) {
+        range.end += align - range.end % align;
+        if (range.end > limit) range.end = limit;
+    }
+    if (range.end < range.start) range.end = range.start;
+    return range;
+}
+
+unsigned NextChunkSize(unsigned remaining, unsigned blockAlign) {
+    if (remaining < kLastChunkBelow) return remaining;
+    const unsigned align = OffsetAlignment(blockAlign);
+    return kChunkBytes - kChunkBytes % align;
+}
+
+unsigned TrackDurationMs(unsigned dataSize, unsigned bytesPerSecond) {
+    if (bytesPerSecond >= 1000) return dataSize / (bytesPerSecond / 1000);
+    if (bytesPerSecond == 0) return 0;
+    const unsigned long long ms = static_cast<unsigned long long>(dataSize) * 1000ull / bytesPerSecond;
+    return ms > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<unsigned>(ms);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <windows.h>
+#include <mmsystem.h>
+
+// The arithmetic that turns times of a track into bytes of its sound data.
+// Free of any file or device, so that each rule can be tried on its own.
+
+// Where a range of the sound data begins and where it ends (the byte after
+// its last). Empty when end is not above start.
+struct ByteRange {
+    unsigned start = 0;
+    unsigned end = 0;
+};
+
+// Every offset is a multiple of this: the format's block, so that no range
+// begins inside a sample frame (16-bit stereo begun 2 bytes into a frame
+// would swap its channels), and even, as offsets always were for the 16-bit
+// mono of the tracks.
+unsigned OffsetAlignment(unsigned blockAlign);
+
+// The bytes of a range from `startMs` to `endMs` at `bytesPerSecond`: each
+// time times the rate times 0.001 in floating point, truncated; the start
+// aligned down, the end up, and both kept within the data's whole frames. An
+// end before the start plays the 2 ms before the end.
+ByteRange RangeBytes(unsigned startMs, unsigned endMs, unsigned bytesPerSecond, unsigned blockAlign,
+                     unsigned dataSize);
+
+// The next chunk of a range with `remaining` bytes left: everything when
+// fewer than 20001 remain, else 10000 bytes (a whole number of blocks).
+unsigned NextChunkSize(unsigned remaining, unsigned blockAlign);
+
+// The track's length in milliseconds as the gap at its end uses it: the data
+// size over the rate's whole thousands, which comes out a little long for
+// 44.1 kHz; exact for rates below 1000 bytes a second; 0 for a rate of 0.
+unsigned TrackDurationMs(unsigned dataSize, unsigned bytesPerSecond);

@@ -1,0 +1,48 @@
+#include "audio/WaveOut.h"
+
+namespace {
+WaveOutProbe* volatile currentProbe = nullptr;
+
+template <typename Call>
+MMRESULT Through(WaveOutCall call, const WAVEHDR* header, Call system) {
+    WaveOutProbe* probe = currentProbe;
+    if (probe) {
+        const MMRESULT forced = probe->Before(call);
+        if (forced != MMSYSERR_NOERROR) return forced;
+    }
+    const MMRESULT result = system();
+    if (probe) probe->After(call, result, header);
+    return result;
+}
+}  // namespace
+
+void SetWaveOutProbe(WaveOutProbe* probe) { currentProbe = probe; }
+
+namespace WaveOut {
+MMRESULT Open(HWAVEOUT* device, const WAVEFORMATEX* format, DWORD_PTR callback, DWORD_PTR instance) {
+    return Through(WaveOutCall::Open, nullptr,
+                   [&] { return waveOutOpen(device, WAVE_MAPPER, format, callback, instance, CALLBACK_FUNCTION); });
+}
+
+MMRESULT Prepare(HWAVEOUT device, WAVEHDR* header) {
+    return Through(WaveOutCall::Prepare, header,
+                   [&] { return waveOutPrepareHeader(device, header, sizeof(WAVEHDR)); });
+}
+
+MMRESULT Write(HWAVEOUT device, WAVEHDR* header) {
+    return Through(WaveOutCall::Write, header, [&] { return waveOutWrite(device, header, sizeof(WAVEHDR)); });
+}
+
+MMRESULT Unprepare(HWAVEOUT device, WAVEHDR* header) {
+    return Through(WaveOutCall::Unprepare, header,
+                   [&] { return waveOutUnprepareHeader(device, header, sizeof(WAVEHDR)); });
+}
+
+MMRESULT Reset(HWAVEOUT device) {
+    return Through(WaveOutCall::Reset, nullptr, [&] { return waveOutReset(device); });
+}
+
+MMRESULT Close(HWAVEOUT device) {
+    return Through(WaveOutCall::Close, nullptr, [&] { return waveOutClose(device); });
+}
+}  // namespace WaveOut

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <windows.h>
+#include <mmsystem.h>
+
+// The player's calls of the wave output, each passed straight to the
+// system. Tests and the benchmark may watch them, and tests may have one
+// fail, as no real device can be made to fail on demand.
+enum class WaveOutCall { Open, Prepare, Write, Unprepare, Reset, Close };
+
+class WaveOutProbe {
+public:
+    virtual ~WaveOutProbe() = default;
+    // Before each call: a result other than MMSYSERR_NOERROR is returned in
+    // place of calling the system.
+    virtual MMRESULT Before(WaveOutCall call) {
+        (void)call;
+        return MMSYSERR_NOERROR;
+    }
+    // After each call that reached the system, with its result.
+    virtual void After(WaveOutCall call, MMRESULT result, const WAVEHDR* header) {
+        (void)call;
+        (void)result;
+        (void)header;
+    }
+};
+
+// None by default; the probe must outlive every call made while it is set.
+void SetWaveOutProbe(WaveOutProbe* probe);
+
+namespace WaveOut {
+[[nodiscard]] MMRESULT Open(HWAVEOUT* device, const WAVEFORMATEX* format, DWORD_PTR callback, DWORD_PTR instance);
+[[nodiscard]] MMRESULT Prepare(HWAVEOUT device, WAVEHDR* header);
+[[nodiscard]] MMRESULT Write(HWAVEOUT device, WAVEHDR* header);
+[[nodiscard]] MMRESULT Unprepare(HWAVEOUT device, WAVEHDR* header);
+[[nodiscard]] MMRESULT Reset(HWAVEOUT device);
+[[nodiscard]] MMRESULT Close(HWAVEOUT device);
+}  // namespace WaveOut

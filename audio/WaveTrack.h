@@ -1,0 +1,53 @@
+#pragma once
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include "base/UniqueHandle.h"
+
+struct CloseMmioFile {
+    void operator()(HMMIO file) const;
+};
+using MmioFile = UniqueHandle<HMMIO, CloseMmioFile>;
+
+// One open track file: a RIFF file of form "WAVE", its format as its "fmt "
+// chunk gives it, and where its "data" chunk's sound lies in the file.
+class WaveTrack {
+public:
+    // The whole "fmt " chunk is kept up to this many bytes: an extensible or
+    // compressed format needs more than the 18 bytes of a WAVEFORMATEX.
+    static constexpr unsigned kFormatCapacity = 64;
+
+    WaveTrack() = default;
+    WaveTrack(const WaveTrack&) = delete;
+    WaveTrack& operator=(const WaveTrack&) = delete;
+
+    // Opens `name` (a null name opens nothing) and finds its chunks. False
+    // when the file is missing, is no RIFF "WAVE" file or lacks "fmt " or
+    // "data"; the file then stays open until the next Open or Close.
+    [[nodiscard]] bool Open(const TCHAR* name);
+    void Close() { file.Reset(); }
+    bool IsOpen() const { return static_cast<bool>(file); }
+
+    // Never states more extra bytes than it holds: the device reads no further.
+    const WAVEFORMATEX& Format() const { return *reinterpret_cast<const WAVEFORMATEX*>(format); }
+    // How many bytes of the "fmt " chunk are held (the rest of the room is 0).
+    unsigned FormatBytes() const { return formatBytes; }
+    unsigned DataOffset() const { return dataOffset; }
+    unsigned DataSize() const { return dataSize; }
+
+    // To `byte` of the sound data; false when the file cannot go there.
+    [[nodiscard]] bool SeekData(unsigned byte);
+    // Up to `size` bytes from where the file stands: how many were read, 0
+    // at the end of the file or on an error.
+    unsigned Read(char* buffer, unsigned size);
+
+private:
+    [[nodiscard]] bool ReadFormat(const MMCKINFO& chunk);
+
+    MmioFile file;
+    alignas(WAVEFORMATEX) unsigned char format[kFormatCapacity] = {};
+    unsigned formatBytes = 0;
+    unsigned dataOffset = 0;
+    unsigned dataSize = 0;
+};

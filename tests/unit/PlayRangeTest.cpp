@@ -1,0 +1,190 @@
+// Ranges of a track made from segments and gaps, their copies into the
+// ring's slots, and the walk of the ring.
+#include <gtest/gtest.h>
+
+#include <tchar.h>
+
+#include <string>
+
+#include "audio/PlayRange.h"
+#include "audio/PlaySlot.h"
+#include "audio/SoundPlayer.h"
+#include "tests/unit/FailingAllocations.h"
+
+namespace {
+
+void SetSegment(Segment& segment, const wchar_t* name, int startS, int startMs, int endS, int endMs, bool valid) {
+    WideString::Assign(segment.TrackName(), name);
+    segment.StartTime().SetTime(0, 0, startS, startMs);
+    segment.EndTime().SetTime(0, 0, endS, endMs);
+    if (valid) segment.SetTextRange(3, 9, 12);
+}
+
+std::basic_string<TCHAR> Name(const PlayRangeBase& range) {
+    return range.TrackName() ? range.TrackName() : TEXT("<none>");
+}
+
+TEST(PlayRange, TakesTheSegmentsNameTimesAndIndex) {
+    Segment segment;
+    SetSegment(segment, L"mrg9_01.WAV", 17, 540, 19, 80, true);
+    PlayRange range(segment, 42);
+    EXPECT_EQ(Name(range), TEXT("mrg9_01.WAV"));
+    EXPECT_EQ(range.StartMilliseconds(), 17540u);
+    EXPECT_EQ(range.EndMilliseconds(), 19080u);
+    EXPECT_EQ(range.SegmentIndex(), 42);
+}
+
+TEST(PlayRange, SpeaksNoSegmentWhenMadeFromAGapOrAFallback) {
+    Segment gap;
+    SetSegment(gap, L"mrg9_01.WAV", 19, 80, 19, 640, false);
+    EXPECT_EQ(PlayRange(gap, 42).SegmentIndex(), -1);
+    Segment fallback;  // what an index beyond the table yields
+    PlayRange fromFallback(fallback, 7714);
+    EXPECT_EQ(fromFallback.SegmentIndex(), -1);
+    ASSERT_NE(fromFallback.TrackName(), nullptr) << "an empty name, not none";
+    EXPECT_EQ(fromFallback.TrackName()[0], 0);
+}
+
+TEST(PlayRange, KeepsTheLowByteOfEachUnitInTheAnsiVariant) {
+    Segment segment;
+    SetSegment(segment, L"tr\x0441k.WAV", 0, 0, 1, 0, true);  // a Cyrillic letter
+    PlayRange range(segment, 0);
+#ifdef UNICODE
+    EXPECT_EQ(Name(range), std::wstring(L"tr\x0441k.WAV"));
+#else
+    EXPECT_EQ(Name(range), std::string("tr\x41k.WAV"));
+#endif
+}
+
+TEST(PlayRange, HasNoNameWhenNoneCouldBeAllocated) {
+    Segment segment;
+    SetSegment(segment, L"mrg9_02.WAV", 0, 0, 1, 0, true);
+    FailingAllocations fail(1);
+    PlayRange range(segment, 5);
+    EXPECT_EQ(range.TrackName(), nullptr);
+    EXPECT_EQ(range.SegmentIndex(), 5);
+}
+
+TEST(PlayRangeCopy, CopiesNameTimesAndIndexIntoItsOwnBuffer) {
+    Segment segment;
+    SetSegment(segment, L"mrg9_03.WAV", 1, 500, 2, 250, true);
+    PlayRange source(segment, 7);
+    PlayRangeBase slotRange;
+    slotRange.CopyFrom(source);
+    EXPECT_EQ(Name(slotRange), TEXT("mrg9_03.WAV"));
+    EXPECT_NE(slotRange.TrackName(), source.TrackName());
+    EXPECT_EQ(slotRange.StartMilliseconds(), 1500u);
+    EXPECT_EQ(slotRange.EndMilliseconds(), 2250u);
+    EXPECT_EQ(slotRange.SegmentIndex(), 7);
+}
+
+// A range that lost its name must not play the track that the slot named
+// before: it has no name, and no track file answers to none.
+TEST(PlayRangeCopy, NeverKeepsTheNameOfTheTrackBefore) {
+    Segment named;
+    SetSegment(named, L"mrg9_03.WAV", 1, 0, 2, 0, true);
+    Segment other;
+    SetSegment(other, L"mrg9_04.WAV", 3, 0, 4, 0, true);
+    PlayRangeBase slotRange;
+
+    slotRange.CopyFrom(PlayRange(named, 1));
+    PlayRangeBase nameless;  // e.g. a range whose name found no memory
+    nameless.SetStart(PlayTime(0, 0, 3, 0));
+    nameless.SetEnd(PlayTime(0, 0, 4, 0));
+    nameless.SetSegmentIndex(2);
+    slotRange.CopyFrom(nameless);
+    EXPECT_EQ(slotRange.TrackName(), nullptr);
+    EXPECT_EQ(slotRange.StartMilliseconds(), 3000u) << "times and index are copied all the same";
+    EXPECT_EQ(slotRange.SegmentIndex(), 2);
+
+    slotRange.CopyFrom(PlayRange(named, 1));
+    PlayRange source(other, 3);
+    {
+        FailingAllocations fail(1);
+        slotRange.CopyFrom(source);
+    }
+    EXPECT_EQ(slotRange.TrackName(), nullptr) << "a copy that found no memory";
+    EXPECT_EQ(slotRange.SegmentIndex(), 3);
+}
+
+TEST(TrackNames, CompareAsTheFileCallsSeeThem) {
+    EXPECT_TRUE(SameTrackName(TEXT("mrg9_01.WAV"), TEXT("mrg9_01.WAV")));
+    EXPECT_FALSE(SameTrackName(TEXT("mrg9_01.WAV"), TEXT("mrg9_01.wav")));
+    EXPECT_FALSE(SameTrackName(TEXT("mrg9_01.WAV"), TEXT("mrg9_02.WAV")));
+    EXPECT_FALSE(SameTrackName(TEXT("mrg9_01.WAV"), nullptr)) << "no name is no track";
+    EXPECT_FALSE(SameTrackName(nullptr, nullptr));
+}
+
+TEST(PlaySlot, StartsWithAResetHeaderAndNoChunk) {
+    PlaySlot slot;
+    EXPECT_EQ(slot.header.lpData, nullptr);
+    EXPECT_EQ(slot.header.dwBufferLength, 0u);
+    EXPECT_EQ(slot.header.dwBytesRecorded, 0u);
+    EXPECT_EQ(slot.header.dwUser, static_cast<DWORD_PTR>(-1));
+    EXPECT_EQ(slot.header.dwFlags, 0u);
+    EXPECT_EQ(slot.header.dwLoops, 1u);
+    EXPECT_EQ(slot.header.lpNext, nullptr);
+    EXPECT_EQ(slot.device, nullptr);
+    EXPECT_FALSE(slot.queued);
+    EXPECT_FALSE(slot.lastChunk);
+    EXPECT_EQ(slot.range.TrackName(), nullptr);
+}
+
+// The ring's own moves, without a playback.
+class IdlePlayer : public SoundPlayer {
+protected:
+    bool Advance() override { return false; }
+    bool PrepareFirst() override { return false; }
+    void SegmentFinished(int) override {}
+    void SegmentStarted(int) override {}
+    void ReservedHook() override {}
+    void FileMissing() override {}
+};
+
+TEST(Ring, WalksItsFourSlotsInOrder) {
+    IdlePlayer player;
+    EXPECT_EQ(player.RingIndex(), 0u);
+    EXPECT_EQ(&player.PreviousSlot(), &player.Slot(3));
+    EXPECT_EQ(&player.NextSlot(3), &player.Slot(0));
+    EXPECT_EQ(&player.NextSlot(7), &player.Slot(0)) << "every index from 3 up wraps";
+    EXPECT_EQ(&player.NextSlot(1), &player.Slot(2));
+    for (unsigned i = 0; i < 4; ++i) {
+        EXPECT_EQ(&player.CurrentSlot(), &player.Slot(i));
+        EXPECT_FALSE(player.IsCurrentSlotQueued());
+        player.QueueCurrentSlot();
+        EXPECT_TRUE(player.Slot(i).queued);
+    }
+    EXPECT_EQ(player.RingIndex(), 0u) << "queueing slot 3 comes back to 0";
+    EXPECT_EQ(&player.PreviousSlot(), &player.Slot(3));
+    EXPECT_TRUE(player.IsCurrentSlotQueued()) << "a full ring";
+}
+
+TEST(Ring, ReleasingASlotFreesItsChunkAndKeepsWhatItBelongedTo) {
+    WAVEFORMATEX format = {WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+    HWAVEOUT device = nullptr;
+    ASSERT_EQ(waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR)
+        << "the tests' captured wave output";
+    IdlePlayer player;
+    PlaySlot& slot = player.Slot(2);
+    Segment segment;
+    SetSegment(segment, L"mrg9_05.WAV", 0, 0, 1, 0, true);
+    slot.range.CopyFrom(PlayRange(segment, 9));
+    slot.header.lpData = new char[64]();
+    slot.header.dwBufferLength = 64;
+    slot.device = device;
+    ASSERT_EQ(waveOutPrepareHeader(device, &slot.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    slot.queued = true;
+    slot.lastChunk = true;
+
+    player.ReleaseSlot(2);
+    EXPECT_EQ(slot.header.lpData, nullptr);
+    EXPECT_FALSE(slot.queued);
+    EXPECT_EQ(slot.header.dwFlags & WHDR_PREPARED, 0u) << "unprepared";
+    EXPECT_TRUE(slot.lastChunk);
+    EXPECT_EQ(slot.device, device);
+    EXPECT_EQ(Name(slot.range), TEXT("mrg9_05.WAV"));
+    EXPECT_EQ(slot.range.SegmentIndex(), 9);
+    EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+}
+
+}  // namespace

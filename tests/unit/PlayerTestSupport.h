@@ -1,0 +1,170 @@
+#pragma once
+
+// What the sound player's tests stand on: a host that serves a table of
+// their own and records what the player reports, and a probe that counts
+// the player's calls of the wave output and can have one of them fail.
+
+#include <windows.h>
+
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio/PlaybackHost.h"
+#include "audio/WaveOut.h"
+#include "tests/e2e/harness/WaveFile.h"
+
+struct TestSegment {
+    std::wstring track;
+    unsigned startMs;
+    unsigned endMs;
+};
+
+struct Report {
+    char kind;  // 'S' started, 'F' finished
+    int index;
+    unsigned playback;
+    bool operator==(const Report& o) const { return kind == o.kind && index == o.index && playback == o.playback; }
+};
+
+class RecordingHost : public PlaybackHost {
+public:
+    explicit RecordingHost(std::vector<TestSegment> segments = {}) : table(std::move(segments)) {}
+
+    void SetTable(std::vector<TestSegment> segments) { table = std::move(segments); }
+
+    bool GetSegment(unsigned index, Segment& out) override {
+        Segment fallback;
+        if (index >= table.size()) {
+            out.MakeGap(fallback.TrackName(), fallback.StartTime(), fallback.EndTime(), 0, 0, 0);
+            return false;
+        }
+        const TestSegment& s = table[index];
+        WideString name;
+        WideString::Assign(name, s.track.c_str());
+        TrackTime start, end;
+        start.SetTime(0, s.startMs / 60000, s.startMs / 1000 % 60, s.startMs % 1000);
+        end.SetTime(0, s.endMs / 60000, s.endMs / 1000 % 60, s.endMs % 1000);
+        out.MakeGap(name, start, end, 1, 0, 0);
+        return true;
+    }
+    void SegmentFinished(int index, unsigned playback) override { Record({'F', index, playback}); }
+    void SegmentStarted(int index, unsigned playback) override { Record({'S', index, playback}); }
+    void TrackMissing() override {
+        std::lock_guard<std::mutex> guard(mutex);
+        ++missing;
+    }
+
+    std::vector<Report> Reports() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return reports;
+    }
+    int Missing() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return missing;
+    }
+    // The segments that a window applying the reports in order would show lit.
+    std::set<int> LitAtEnd() {
+        std::set<int> lit;
+        for (const Report& r : Reports()) {
+            if (r.kind == 'S') lit.insert(r.index);
+            if (r.kind == 'F') lit.erase(r.index);
+        }
+        return lit;
+    }
+
+private:
+    void Record(const Report& report) {
+        std::lock_guard<std::mutex> guard(mutex);
+        reports.push_back(report);
+    }
+
+    std::vector<TestSegment> table;
+    std::mutex mutex;
+    std::vector<Report> reports;
+    int missing = 0;
+};
+
+class CountingProbe : public WaveOutProbe {
+public:
+    // Makes `count` calls of `call` from the `nth` (from 1) on return `result` instead.
+    void FailAt(WaveOutCall call, unsigned nth, MMRESULT result, unsigned count = 1) {
+        std::lock_guard<std::mutex> guard(mutex);
+        failCall = call;
+        failAt = nth;
+        failCount = count;
+        failWith = result;
+    }
+
+    MMRESULT Before(WaveOutCall call) override {
+        std::lock_guard<std::mutex> guard(mutex);
+        const unsigned seen = ++calls[static_cast<int>(call)];
+        const bool failing = call == failCall && seen >= failAt && seen - failAt < failCount;
+        return failing ? failWith : MMSYSERR_NOERROR;
+    }
+
+    void After(WaveOutCall call, MMRESULT result, const WAVEHDR* header) override {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (result != MMSYSERR_NOERROR) return;
+        ++succeeded[static_cast<int>(call)];
+        if (call == WaveOutCall::Open && ++openNow > mostOpen) mostOpen = openNow;
+        if (call == WaveOutCall::Close) --openNow;
+        if (call == WaveOutCall::Write && header) {
+            writes.push_back(header->dwBufferLength);
+            written.append(header->lpData, header->dwBufferLength);
+        }
+    }
+
+    unsigned Succeeded(WaveOutCall call) {
+        std::lock_guard<std::mutex> guard(mutex);
+        return succeeded[static_cast<int>(call)];
+    }
+    std::vector<unsigned> Writes() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return writes;
+    }
+    // The bytes of every chunk written, in order.
+    std::string Written() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return written;
+    }
+    int MostOpenAtOnce() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return mostOpen;
+    }
+
+private:
+    std::mutex mutex;
+    unsigned calls[6] = {};
+    unsigned succeeded[6] = {};
+    WaveOutCall failCall = WaveOutCall::Open;
+    unsigned failAt = 0;
+    unsigned failCount = 0;
+    MMRESULT failWith = MMSYSERR_NOERROR;
+    int openNow = 0;
+    int mostOpen = 0;
+    std::vector<unsigned> writes;
+    std::string written;
+};
+
+// Installs a probe for the life of a scope.
+class ProbeInstalled {
+public:
+    explicit ProbeInstalled(WaveOutProbe& probe) { SetWaveOutProbe(&probe); }
+    ProbeInstalled(const ProbeInstalled&) = delete;
+    ProbeInstalled& operator=(const ProbeInstalled&) = delete;
+    ~ProbeInstalled() { SetWaveOutProbe(nullptr); }
+};
+
+// Sound compared byte for byte; a failure says where the two part. The
+// device may fill in silence where it runs dry (see SoundMismatch).
+inline ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected,
+                                            char silence = 0) {
+    const auto mismatch = e2e::SoundMismatch(actual, expected, silence);
+    if (!mismatch) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                         << " were expected, parting at captured byte " << *mismatch;
+}

@@ -1,0 +1,293 @@
+// The reader window's side of reading aloud, in the process's own window:
+// the right click that plays or stops, the reports that light and unlight a
+// segment, and the page that follows the voice. The wave output is made to
+// refuse every device here, so a playback starts and ends at once without a
+// sound or a report; the reports are handed to the window as its thread
+// would take them off its queue.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "resources/resource.h"
+#include "tests/unit/ParamNames.h"
+#include "tests/unit/PlayerTestSupport.h"
+#include "tests/unit/StartedReader.h"
+#include "tests/unit/WaveFiles.h"
+
+namespace {
+
+const Colour kGreen(0, 159, 0);
+const Colour kBlack(0, 0, 0);
+
+class ReaderPlayback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        noDevice.FailAt(WaveOutCall::Open, 1, MMSYSERR_NODRIVER, 1000000);
+        // Other tests load other books: this one needs the window's own.
+        reader.Start();
+        ReaderAtTopOfBook();
+        // The first segments' track, beside the book: a track that opens, so
+        // that only the device is missing and no dialog comes up.
+        ASSERT_TRUE(wavefiles::WriteFile(L"mrg9_01.WAV", wavefiles::StereoTrack(wavefiles::Sound(4000))));
+        if (reader.Playing()) RightClickAt(Point(0, 0));
+    }
+    void TearDown() override {
+        if (reader.Playing()) RightClickAt(Point(0, 0));
+        EXPECT_TRUE(reader.Player()->WaitUntilIdle(5000));
+    }
+
+    // A right click at a point of the page (document coordinates).
+    void RightClickAt(const Point& page) {
+        SendMessage(reader.Hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(page.x, page.y - reader.ScrollOffset()));
+        ASSERT_TRUE(reader.Player()->WaitUntilIdle(5000));
+    }
+
+    Point InsideSegment(unsigned index) {
+        const Rect& box = reader.SegmentRegions().At(index).At(0);
+        return Point(box.Left() + box.Width() / 2, box.Top() + box.Height() / 2);
+    }
+
+    struct Cells {
+        unsigned first;
+        unsigned last;
+    };
+    Cells CellsOf(unsigned index) {
+        Segment segment;
+        EXPECT_TRUE(reader.GetSegment(index, segment));
+        const unsigned base = reader.LineStartCell(static_cast<unsigned>(segment.Line()));
+        return {base + static_cast<unsigned>(segment.First()), base + static_cast<unsigned>(segment.Last())};
+    }
+
+    bool AllOf(unsigned index, const Colour& colour) {
+        const Cells cells = CellsOf(index);
+        for (unsigned i = cells.first; i <= cells.last; ++i) {
+            if (!(reader.GetTextLayer().Cell(i).TextColour() == colour)) return false;
+        }
+        return true;
+    }
+
+    // The first segment whose line lies far enough down the page.
+    unsigned SegmentFarDown() {
+        for (unsigned j = 0; j < reader.SegmentRegions().count; ++j) {
+            if (reader.GetTextLayer().Cell(CellsOf(j).first).Top() > 5000) return j;
+        }
+        ADD_FAILURE() << "no segment below 5000 pixels";
+        return 0;
+    }
+
+    // Playing segment `index`, whose last cell stands 50 pixels below the line
+    // at which the page begins to follow: following is on.
+    void FollowFrom(unsigned index) {
+        const int top = reader.GetTextLayer().Cell(CellsOf(index).last).Top();
+        reader.SetScrollOffset(top - (reader.ClientRect().Height() - 100) - 50);
+        reader.OnPlaybackReport(true, static_cast<int>(index), reader.ActivePlayback());
+        ASSERT_TRUE(reader.FollowingScroll());
+    }
+
+    void StartPlaying(unsigned index) {
+        RightClickAt(InsideSegment(index));
+        ASSERT_TRUE(reader.Playing());
+    }
+
+    CountingProbe noDevice;
+    ProbeInstalled installed{noDevice};
+    ReaderWindow& reader = StartedReader();
+};
+
+TEST_F(ReaderPlayback, ARightClickOnASegmentPlaysItAndTheNextOneStops) {
+    RightClickAt(Point(2, 2));  // the margin: no segment
+    EXPECT_FALSE(reader.Playing());
+    EXPECT_EQ(noDevice.Succeeded(WaveOutCall::Open), 0u);
+
+    StartPlaying(0);
+    const unsigned playback = reader.ActivePlayback();
+    EXPECT_NE(playback, 0u);
+    reader.OnPlaybackReport(true, 0, playback);
+    EXPECT_TRUE(AllOf(0, kGreen));
+    EXPECT_EQ(reader.PlayingFirstCell(), CellsOf(0).first);
+    EXPECT_EQ(reader.PlayingLastCell(), CellsOf(0).last);
+
+    RightClickAt(Point(2, 2));  // anywhere
+    EXPECT_FALSE(reader.Playing());
+    EXPECT_TRUE(AllOf(0, kBlack)) << "the stop leaves the playing range black";
+    // What the stopped playback had posted before the stop colours nothing.
+    reader.OnPlaybackReport(true, 1, playback);
+    EXPECT_TRUE(AllOf(1, kBlack));
+}
+
+TEST_F(ReaderPlayback, AfterAPlaybackEndedByItselfOneClickStopsAndTheNextPlays) {
+    StartPlaying(0);  // ends at once: no device
+    const unsigned first = reader.ActivePlayback();
+    RightClickAt(InsideSegment(0));
+    EXPECT_FALSE(reader.Playing()) << "the first click only stops";
+    StartPlaying(0);
+    EXPECT_NE(reader.ActivePlayback(), first);
+    EXPECT_EQ(noDevice.Succeeded(WaveOutCall::Open), 0u);
+}
+
+// Reports carry the playback they belong to: one stopped or replaced since
+// colours nothing, however late it is taken off the queue.
+TEST_F(ReaderPlayback, OnlyTheCurrentPlaybacksReportsColourTheCells) {
+    StartPlaying(0);
+    const unsigned old = reader.ActivePlayback();
+    RightClickAt(Point(2, 2));
+    StartPlaying(2);
+    const unsigned current = reader.ActivePlayback();
+    struct Case {
+        const char* what;
+        bool started;
+        int index;
+        unsigned playback;
+        Colour after;
+    };
+    const Case cases[] = {
+        {"a start of a replaced playback", true, 1, old, kBlack},
+        {"a start of the current playback", true, 1, current, kGreen},
+        {"an end of a replaced playback", false, 1, old, kGreen},
+        {"an end of the current playback", false, 1, current, kBlack},
+        {"a report of no playback", true, 1, 0, kBlack},
+    };
+    for (const Case& c : cases) {
+        reader.OnPlaybackReport(c.started, c.index, c.playback);
+        EXPECT_TRUE(AllOf(1, c.after)) << c.what;
+    }
+}
+
+TEST_F(ReaderPlayback, ReportsThatArriveOnTheQueueAreCarriedOutInOrder) {
+    StartPlaying(0);
+    const unsigned playback = reader.ActivePlayback();
+    // As the worker posts them: segment 0 ends, segment 1 begins.
+    reader.SegmentStarted(0, playback);
+    reader.SegmentFinished(0, playback);
+    reader.SegmentStarted(1, playback);
+    EXPECT_TRUE(AllOf(0, kBlack)) << "nothing happens before the window's thread takes the reports";
+    PumpMessages();
+    EXPECT_TRUE(AllOf(0, kBlack));
+    EXPECT_TRUE(AllOf(1, kGreen));
+    EXPECT_EQ(reader.PlayingFirstCell(), CellsOf(1).first);
+}
+
+TEST_F(ReaderPlayback, HighlightNeedsPlayingAndAValidSegment) {
+    reader.HighlightSegment(0);
+    EXPECT_TRUE(AllOf(0, kBlack)) << "not playing";
+    StartPlaying(0);
+    const unsigned firstBefore = reader.PlayingFirstCell();
+    reader.HighlightSegment(7714);  // beyond the table
+    EXPECT_EQ(reader.PlayingFirstCell(), firstBefore);
+    reader.HighlightSegment(3);
+    EXPECT_TRUE(AllOf(3, kGreen));
+    RightClickAt(Point(2, 2));
+    EXPECT_TRUE(AllOf(3, kBlack));
+    reader.HighlightSegment(4);
+    EXPECT_TRUE(AllOf(4, kBlack)) << "a highlight after the stop";
+    reader.GetTextLayer().SetRangeColour(kGreen, CellsOf(5).first, CellsOf(5).last);
+    reader.UnhighlightSegment(5);
+    EXPECT_TRUE(AllOf(5, kBlack)) << "an unhighlight needs no playback";
+}
+
+// With a client height h and a scroll offset o, a new segment whose last
+// cell's top lies below o + h - 100 turns following on; a tick at which the
+// playing segment's first cell lies above o + 100 turns it off.
+TEST_F(ReaderPlayback, FollowingStartsAndStopsAtItsThresholds) {
+    StartPlaying(0);
+    const unsigned cell = CellsOf(SegmentFarDown()).first;
+    const int top = reader.GetTextLayer().Cell(cell).Top();
+    const int h = reader.ClientRect().Height();
+    struct Case {
+        const char* what;
+        int offset;
+        bool before;
+        bool after;
+    };
+    const Case cases[] = {
+        {"one pixel below the bottom line turns it on", top - (h - 100) - 1, false, true},
+        {"on the bottom line leaves it off", top - (h - 100), false, false},
+        {"on the bottom line leaves it on", top - (h - 100), true, true},
+        {"one pixel above the top line turns it off", top - 99, true, false},
+        {"on the top line leaves it on", top - 100, true, true},
+        {"in between leaves it off", top - 300, false, false},
+    };
+    for (const Case& c : cases) {
+        if (c.before) {
+            reader.SetScrollOffset(top - (h - 100) - 1);
+            reader.UpdateFollowScroll(cell);
+        } else {
+            reader.SetScrollOffset(top - 99);
+            reader.UpdateFollowScroll(cell);
+        }
+        ASSERT_EQ(reader.FollowingScroll(), c.before) << c.what;
+        reader.SetScrollOffset(c.offset);
+        reader.UpdateFollowScroll(cell);
+        EXPECT_EQ(reader.FollowingScroll(), c.after) << c.what;
+    }
+    RightClickAt(Point(2, 2));
+    reader.SetScrollOffset(top - (h - 100) - 1);
+    reader.UpdateFollowScroll(cell);
+    EXPECT_FALSE(reader.FollowingScroll()) << "only while playing";
+}
+
+TEST_F(ReaderPlayback, EachTickFollowsFivePixelsUntilTheSegmentNearsTheTop) {
+    StartPlaying(0);
+    const unsigned segment = SegmentFarDown();
+    FollowFrom(segment);
+    const int firstTop = reader.GetTextLayer().Cell(CellsOf(segment).first).Top();
+    int ticks = 0;
+    int offset = reader.ScrollOffset();
+    while (reader.FollowingScroll() && ticks < 1000) {
+        reader.OnTimer(20);
+        ++ticks;
+        if (reader.FollowingScroll()) {
+            EXPECT_EQ(reader.ScrollOffset(), offset + 5) << "tick " << ticks;
+            EXPECT_EQ(SavedScrollOffset(), reader.ScrollOffset()) << "every step is saved";
+        }
+        offset = reader.ScrollOffset();
+    }
+    EXPECT_LT(firstTop - reader.ScrollOffset(), 100);
+    EXPECT_GE(firstTop - reader.ScrollOffset(), 95);
+    reader.OnTimer(20);
+    EXPECT_EQ(reader.ScrollOffset(), offset) << "no step once following is off";
+}
+
+struct Input {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    bool stillFollowing;
+};
+
+const Input kInputs[] = {
+    {"Page Down key", WM_KEYDOWN, VK_NEXT, false},
+    {"Page Up key", WM_KEYDOWN, VK_PRIOR, false},
+    {"Down key", WM_KEYDOWN, VK_DOWN, false},
+    {"Up key", WM_KEYDOWN, VK_UP, false},
+    {"wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), false},
+    {"scroll bar line down", WM_VSCROLL, SB_LINEDOWN, false},
+    {"scroll bar line up", WM_VSCROLL, SB_LINEUP, false},
+    {"scroll bar page down", WM_VSCROLL, SB_PAGEDOWN, false},
+    {"scroll bar page up", WM_VSCROLL, SB_PAGEUP, false},
+    {"release of the scroll box", WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 10), false},
+    {"dragging the scroll box", WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 10), true},
+    {"chapter jump", WM_COMMAND, IDM_CHAPTER_FIRST + 4, true},
+    {"another key", WM_KEYDOWN, 'A', true},
+};
+
+class FollowingInput : public ReaderPlayback, public ::testing::WithParamInterface<Input> {};
+
+TEST_P(FollowingInput, TurnsFollowingOffOrLeavesItOn) {
+    StartPlaying(0);
+    FollowFrom(SegmentFarDown());
+    SendMessage(reader.Hwnd(), GetParam().message, GetParam().wParam, 0);
+    EXPECT_EQ(reader.FollowingScroll(), GetParam().stillFollowing);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryInput, FollowingInput, ::testing::ValuesIn(kInputs),
+                         [](const ::testing::TestParamInfo<Input>& info) { return TestNameFrom(info.param.name); });
+
+TEST_F(ReaderPlayback, ARightClickTurnsFollowingOffWhetherItStopsOrMisses) {
+    StartPlaying(0);
+    FollowFrom(SegmentFarDown());
+    RightClickAt(Point(2, 2));  // stops
+    EXPECT_FALSE(reader.FollowingScroll());
+}
+
+}  // namespace

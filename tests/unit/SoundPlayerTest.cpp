@@ -1,0 +1,356 @@
+// The sound player streaming through the real wave output, whose bytes the
+// tests' ALSA file device captures: ranges in chunks through the ring, the
+// gaps, track changes, stops, and every way a track or the device can fail.
+// Each test writes the tracks it plays; their bytes tell where they stand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/CurrentFileDuration.h"
+#include "audio/SegmentAudioPlayer.h"
+#include "tests/e2e/harness/AudioCapture.h"
+#include "tests/unit/PlayerTestSupport.h"
+#include "tests/unit/ScratchFolder.h"
+#include "tests/unit/WaveFiles.h"
+
+namespace {
+
+using namespace wavefiles;
+
+// 16-bit stereo 44.1 kHz: 176.4 bytes a millisecond, 4 a frame.
+unsigned Byte(unsigned ms) { return ms * 1764 / 10; }
+
+const DWORD kPlaybackTimeoutMs = 30000;
+
+class Playback : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(e2e::audio::Reset()); }
+
+    void AddTrack(const wchar_t* name, const std::string& bytes) { ASSERT_TRUE(WriteFile(name, bytes)); }
+
+    // Plays from `first` until the playback ends by itself.
+    unsigned PlayToTheEnd(unsigned first) {
+        const unsigned playback = player.Play(first);
+        EXPECT_NE(playback, 0u);
+        EXPECT_TRUE(player.WaitUntilIdle(kPlaybackTimeoutMs)) << "the playback did not end";
+        return playback;
+    }
+
+    // The captured streams, once `bytes` have arrived in all.
+    static std::vector<std::string> Captured(size_t bytes) {
+        EXPECT_TRUE(e2e::audio::WaitForBytes(bytes, 10000)) << "fewer than " << bytes << " bytes were played";
+        Sleep(100);  // anything beyond them would have arrived by now
+        return e2e::audio::Streams();
+    }
+
+    void ExpectDeviceClosedAsOftenAsOpened() {
+        EXPECT_EQ(probe.Succeeded(WaveOutCall::Open), probe.Succeeded(WaveOutCall::Close));
+        EXPECT_EQ(probe.Succeeded(WaveOutCall::Prepare), probe.Succeeded(WaveOutCall::Unprepare))
+            << "a prepared chunk was never given back";
+        EXPECT_LE(probe.MostOpenAtOnce(), 1);
+    }
+
+    ScratchFolder folder;
+    CountingProbe probe;
+    ProbeInstalled installed{probe};
+    RecordingHost host;
+    SegmentAudioPlayer player{&host};  // last: its worker ends before the rest goes
+};
+
+TEST_F(Playback, WritesARangeInChunksAndPlaysExactlyItsBytes) {
+    const std::string sound = Sound(200000);
+    AddTrack(L"a.wav", StereoTrack(sound));
+    host.SetTable({{L"a.wav", 100, 400}});
+    const unsigned playback = PlayToTheEnd(0);
+
+    // 17640 to 70560: 52920 bytes, in chunks of 10000 until fewer than 20001 remain.
+    EXPECT_EQ(probe.Writes(), (std::vector<unsigned>{10000, 10000, 10000, 10000, 12920}));
+    const auto streams = Captured(52920);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100), 52920))) << "other bytes than the range's";
+    EXPECT_EQ(host.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}}));
+    EXPECT_EQ(host.Missing(), 0);
+    ExpectDeviceClosedAsOftenAsOpened();
+}
+
+// Within a track: segment, the gap up to the next segment, the next segment,
+// all on one device without a pause; the table's last segment has no gap.
+TEST_F(Playback, GoesOnThroughGapsAndSegmentsOfOneTrackOnOneDevice) {
+    const std::string sound = Sound(200000);
+    AddTrack(L"a.wav", StereoTrack(sound));
+    host.SetTable({{L"a.wav", 100, 300}, {L"a.wav", 350, 500}, {L"a.wav", 600, 650}});
+    const unsigned playback = PlayToTheEnd(0);
+
+    const auto streams = Captured(Byte(650) - Byte(100));
+    ASSERT_EQ(streams.size(), 1u) << "one opening of the device for one track";
+    EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100), Byte(650) - Byte(100))));
+    const std::vector<Report> expected = {{'S', 0, playback}, {'F', 0, playback}, {'S', 1, playback},
+                                          {'F', 1, playback}, {'S', 2, playback}, {'F', 2, playback}};
+    EXPECT_EQ(host.Reports(), expected) << "gaps report nothing; each segment starts and ends once";
+    ExpectDeviceClosedAsOftenAsOpened();
+}
+
+// At a track's last segment the gap runs to the end of the track (its length
+// in whole seconds, or the data's end); then the device opens anew for the
+// next track, which starts at its segment's time.
+TEST_F(Playback, ChangesTrackAfterTheOldTracksSound) {
+    struct Case {
+        const char* what;
+        const wchar_t* second;
+    };
+    for (const Case& c : {Case{"another track", L"b.wav"}, Case{"a name that differs in case only", L"A.WAV"}}) {
+        ASSERT_TRUE(e2e::audio::Reset());
+        const std::string first = Sound(300000, 1);  // 1.70 s; counts as 1704 ms, whole seconds: 1000
+        const std::string second = Sound(100000, 2);
+        AddTrack(L"a.wav", StereoTrack(first));
+        const bool sameFile = std::wstring(c.second) == L"A.WAV";  // file names ignore case
+        if (!sameFile) AddTrack(c.second, StereoTrack(second));
+        host.SetTable({{L"a.wav", 100, 200}, {c.second, 50, 150}});
+        PlayToTheEnd(0);
+
+        const std::string secondSound = sameFile ? first : second;
+        const auto streams = Captured((Byte(1000) - Byte(100)) + (Byte(150) - Byte(50)));
+        ASSERT_EQ(streams.size(), 2u) << c.what;
+        EXPECT_TRUE(SameBytes(streams[0], first.substr(Byte(100), Byte(1000) - Byte(100)))) << c.what;
+        EXPECT_TRUE(SameBytes(streams[1], secondSound.substr(Byte(50), Byte(150) - Byte(50)))) << c.what;
+        EXPECT_TRUE(host.LitAtEnd().empty()) << c.what;
+        ExpectDeviceClosedAsOftenAsOpened();
+    }
+}
+
+// The length divides by the rate's whole thousands, so it comes out long;
+// in whole seconds it may still lie within the data, or beyond it.
+TEST_F(Playback, AGapAtATracksEndStopsAtItsLengthOrItsData) {
+    struct Case {
+        const char* what;
+        unsigned dataBytes;
+        unsigned segmentMs;
+        unsigned gapEnd;  // byte
+    };
+    const Case cases[] = {
+        {"2027 ms long: the gap ends at 2000 ms", 176400 * 2 + 4000, 1900, Byte(2000)},
+        {"3004 ms long: 3000 ms lies past the data's end", 176400 * 3 - 400, 2900, 176400 * 3 - 400},
+    };
+    AddTrack(L"b.wav", StereoTrack(Sound(400)));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(e2e::audio::Reset());
+        const std::string sound = Sound(c.dataBytes);
+        AddTrack(L"a.wav", StereoTrack(sound));
+        host.SetTable({{L"a.wav", c.segmentMs, c.segmentMs + 50}, {L"b.wav", 0, 1}});
+        PlayToTheEnd(0);
+        const auto streams = Captured(c.gapEnd - Byte(c.segmentMs));
+        ASSERT_EQ(streams.size(), 2u) << c.what;
+        EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(c.segmentMs), c.gapEnd - Byte(c.segmentMs)))) << c.what;
+    }
+}
+
+TEST_F(Playback, AStopLetsTheQueuedChunksPlayAndReportsNothingMore) {
+    const std::string sound = Sound(800000);
+    AddTrack(L"a.wav", StereoTrack(sound));
+    host.SetTable({{L"a.wav", 0, 4000}});
+    ASSERT_NE(player.Play(0), 0u);
+    ASSERT_TRUE(e2e::audio::WaitForBytes(30000, 10000));
+    player.RequestStop();
+    const size_t writtenAtStop = probe.Writes().size();
+    const size_t reportsAtStop = host.Reports().size();
+    ASSERT_TRUE(player.WaitUntilIdle(kPlaybackTimeoutMs));
+
+    EXPECT_LE(probe.Writes().size(), writtenAtStop + 1) << "the worker wrote on after the stop";
+    EXPECT_LT(probe.Writes().size(), 20u) << "the whole range was written";
+    EXPECT_EQ(host.Reports().size(), reportsAtStop) << "a report after the stop";
+    size_t written = 0;
+    for (unsigned size : probe.Writes()) written += size;
+    const auto streams = Captured(written);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_TRUE(SameBytes(streams[0], sound.substr(0, written))) << "every written chunk is heard, and nothing else";
+    ExpectDeviceClosedAsOftenAsOpened();
+}
+
+// A later start makes the earlier playback count as stopped; its worker ends
+// before the new one touches the ring, so the device is never open twice.
+TEST_F(Playback, ANewStartReplacesThePlaybackBeforeIt) {
+    const std::string sound = Sound(400000);
+    AddTrack(L"a.wav", StereoTrack(sound));
+    host.SetTable({{L"a.wav", 0, 2000}, {L"a.wav", 2100, 2200}});
+    const unsigned first = player.Play(0);
+    ASSERT_TRUE(e2e::audio::WaitForBytes(1, 10000));
+    const unsigned second = PlayToTheEnd(1);
+    ASSERT_NE(first, second);
+
+    for (const Report& report : host.Reports()) {
+        if (report.playback == first) {
+            EXPECT_EQ(report.index, 0) << "the first playback reported past its start";
+        }
+    }
+    std::vector<Report> fromSecond;
+    for (const Report& report : host.Reports())
+        if (report.playback == second) fromSecond.push_back(report);
+    EXPECT_EQ(fromSecond, (std::vector<Report>{{'S', 1, second}, {'F', 1, second}}));
+    const auto streams = e2e::audio::Streams();
+    ASSERT_GE(streams.size(), 1u);
+    EXPECT_TRUE(SameBytes(streams.back(), sound.substr(Byte(2100), Byte(2200) - Byte(2100))));
+    EXPECT_EQ(probe.MostOpenAtOnce(), 1);
+    ExpectDeviceClosedAsOftenAsOpened();
+}
+
+TEST_F(Playback, LeavingTheProgramDoesNotWaitForTheQueuedSound) {
+    AddTrack(L"a.wav", StereoTrack(Sound(2000000)));
+    host.SetTable({{L"a.wav", 0, 11000}});
+    ASSERT_NE(player.Play(0), 0u);
+    ASSERT_TRUE(e2e::audio::WaitForBytes(20000, 10000));
+    const DWORD start = GetTickCount();
+    EXPECT_TRUE(player.Shutdown(2000));
+    EXPECT_LT(GetTickCount() - start, 1000u);
+    EXPECT_EQ(probe.Succeeded(WaveOutCall::Reset), 1u) << "the device was not told to drop its chunks";
+    ExpectDeviceClosedAsOftenAsOpened();
+}
+
+struct UnplayableCase {
+    const char* what;
+    std::string file;  // written as "bad.wav"; empty: no file
+    const wchar_t* name;
+};
+
+TEST_F(Playback, ATrackThatCannotBePlayedAsWavBringsUpTheHostsDialogOnly) {
+    const std::vector<UnplayableCase> cases = {
+        {"a missing file", "", L"bad.wav"},
+        {"no RIFF file", "plain text", L"bad.wav"},
+        {"no \"data\" chunk", Riff({Format(WAVE_FORMAT_PCM, 2, 44100, 16)}), L"bad.wav"},
+        {"no \"fmt \" chunk", Riff({{"data", Sound(1000)}}), L"bad.wav"},
+        {"a format no device takes", Riff({Format(0x7777, 2, 44100, 16), {"data", Sound(1000)}}), L"bad.wav"},
+        {"a segment without a track name", "", L""},
+    };
+    for (const UnplayableCase& c : cases) {
+        RecordingHost caseHost({{c.name, 0, 100}});
+        SegmentAudioPlayer casePlayer(&caseHost);
+        if (!c.file.empty()) AddTrack(L"bad.wav", c.file);
+        ASSERT_NE(casePlayer.Play(0), 0u);
+        ASSERT_TRUE(casePlayer.WaitUntilIdle(kPlaybackTimeoutMs)) << c.what;
+        EXPECT_EQ(caseHost.Missing(), 1) << c.what;
+        EXPECT_TRUE(caseHost.Reports().empty()) << c.what << ": nothing may be lit";
+        DeleteFileW(L"bad.wav");
+    }
+    // An index beyond the table plays the fallback segment, which has no track.
+    RecordingHost emptyHost;
+    SegmentAudioPlayer outside(&emptyHost);
+    ASSERT_NE(outside.Play(7714), 0u);
+    ASSERT_TRUE(outside.WaitUntilIdle(kPlaybackTimeoutMs));
+    EXPECT_EQ(emptyHost.Missing(), 1);
+    EXPECT_TRUE(e2e::audio::Streams().empty());
+    EXPECT_EQ(probe.Writes().size(), 0u);
+}
+
+TEST_F(Playback, AMissingTrackAtAChangeComesAfterTheOldTracksSound) {
+    const std::string sound = Sound(200000);
+    AddTrack(L"a.wav", StereoTrack(sound));
+    host.SetTable({{L"a.wav", 100, 200}, {L"gone.wav", 0, 100}, {L"a.wav", 300, 400}});
+    const unsigned playback = PlayToTheEnd(0);
+    const auto streams = Captured(Byte(1000) - Byte(100));
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100), Byte(1000) - Byte(100))));
+    EXPECT_EQ(host.Missing(), 1);
+    // The next track's first segment is lit once the old track's sound is
+    // over, before its file turns out to be missing; the playback then ends.
+    EXPECT_EQ(host.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}, {'S', 1, playback}}));
+    ExpectDeviceClosedAsOftenAsOpened();
+}
+
+struct DeviceFailure {
+    const char* what;
+    WaveOutCall call;
+    unsigned nth;
+    MMRESULT result;
+    int dialogs;
+    unsigned writes;  // chunks that reach the device
+};
+
+// However the device fails, no chunk counts as queued that the device does
+// not hold, the worker waits for none that it will not give back, and
+// nothing stays lit.
+TEST_F(Playback, ADeviceThatFailsEndsThePlaybackCleanly) {
+    const std::vector<DeviceFailure> failures = {
+        {"no device at all", WaveOutCall::Open, 1, MMSYSERR_NODRIVER, 0, 0},
+        {"a device that takes no such format", WaveOutCall::Open, 1, WAVERR_BADFORMAT, 1, 0},
+        {"a header that cannot be prepared", WaveOutCall::Prepare, 3, MMSYSERR_NOMEM, 0, 2},
+        {"a write that fails", WaveOutCall::Write, 3, MMSYSERR_INVALPARAM, 0, 2},
+        {"a first write that fails", WaveOutCall::Write, 1, MMSYSERR_INVALPARAM, 0, 0},
+    };
+    const std::string sound = Sound(200000);
+    AddTrack(L"a.wav", StereoTrack(sound));
+    for (const DeviceFailure& f : failures) {
+        ASSERT_TRUE(e2e::audio::Reset());
+        CountingProbe failing;
+        failing.FailAt(f.call, f.nth, f.result);
+        SetWaveOutProbe(&failing);
+        RecordingHost failHost({{L"a.wav", 0, 500}, {L"a.wav", 600, 700}});
+        {
+            SegmentAudioPlayer failPlayer(&failHost);
+            ASSERT_NE(failPlayer.Play(0), 0u);
+            ASSERT_TRUE(failPlayer.WaitUntilIdle(kPlaybackTimeoutMs)) << f.what << ": the worker waits forever";
+        }
+        SetWaveOutProbe(&probe);
+        EXPECT_EQ(failHost.Missing(), f.dialogs) << f.what;
+        EXPECT_EQ(failing.Writes().size(), f.writes) << f.what;
+        EXPECT_TRUE(failHost.LitAtEnd().empty()) << f.what << ": a segment stays lit";
+        EXPECT_EQ(failing.Succeeded(WaveOutCall::Open), failing.Succeeded(WaveOutCall::Close)) << f.what;
+        EXPECT_EQ(failing.Succeeded(WaveOutCall::Prepare), failing.Succeeded(WaveOutCall::Unprepare)) << f.what;
+        const auto streams = Captured(f.writes * 10000);
+        size_t heard = 0;
+        for (const std::string& stream : streams) heard += stream.size();
+        EXPECT_EQ(heard, f.writes * 10000u) << f.what << ": only the written chunks are heard";
+    }
+}
+
+// A file shorter than its "data" chunk claims: the range ends with what was
+// read, and no byte that was not read is played.
+TEST_F(Playback, AFileShorterThanItsDataChunkEndsTheRangeWithWhatItHolds) {
+    const std::string sound = Sound(30000);
+    AddTrack(L"a.wav", Riff({Format(WAVE_FORMAT_PCM, 2, 44100, 16), {"data", sound}}, "WAVE", 200000));
+    host.SetTable({{L"a.wav", 100, 400}, {L"a.wav", 500, 600}, {L"a.wav", 650, 700}});
+    PlayToTheEnd(0);
+    const auto streams = Captured(30000 - Byte(100));
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100)))) << "bytes past the file's end were played";
+    EXPECT_TRUE(host.LitAtEnd().empty());
+    ExpectDeviceClosedAsOftenAsOpened();
+}
+
+// A range that starts at or past the data's end plays nothing, however its
+// times fall; the ranges after it play as ever.
+TEST_F(Playback, ARangeBeyondTheDataPlaysNothingAndTheNextOnePlays) {
+    const std::string sound = Sound(100000);  // 567 ms
+    AddTrack(L"a.wav", StereoTrack(sound));
+    host.SetTable({{L"a.wav", 100, 200}, {L"a.wav", 5000, 6000}, {L"a.wav", 300, 400}});
+    PlayToTheEnd(0);
+    // 7640..35280, the gap to 5000 ms (the rest of the data), nothing of the
+    // second, the gap from 6000 ms back to 300 ms (the 2 ms before 300 ms),
+    // then the third.
+    const std::string expected = sound.substr(Byte(100)) + sound.substr(52564, Byte(300) - 52564) +
+                                 sound.substr(Byte(300), Byte(400) - Byte(300));
+    const auto streams = Captured(expected.size());
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_TRUE(SameBytes(streams[0], expected));
+    EXPECT_TRUE(host.LitAtEnd().empty());
+}
+
+TEST_F(Playback, ATrackOfFewerThan1000BytesASecondHasALength) {
+    AddTrack(L"slow.wav", Riff({Format(WAVE_FORMAT_PCM, 1, 500, 8), {"data", Sound(1500)}}));
+    host.SetTable({{L"slow.wav", 0, 10}});
+    PlayToTheEnd(0);
+    EXPECT_EQ(GetCurrentFileDuration().ToMilliseconds(), 3000u);
+    EXPECT_EQ(SegmentAudioPlayer::FileEndTime().Seconds(), 3);
+}
+
+TEST(FileEndTime, IsTheLengthOfTheTrackOpenedLastInWholeSeconds) {
+    const PlayTime kept = GetCurrentFileDuration();
+    GetCurrentFileDuration().FromMilliseconds(3608181);  // 1 h 0 min 8 s 181 ms
+    const TrackTime end = SegmentAudioPlayer::FileEndTime();
+    EXPECT_EQ(end.Hours(), 1);
+    EXPECT_EQ(end.Minutes(), 0);
+    EXPECT_EQ(end.Seconds(), 8);
+    EXPECT_EQ(end.Milliseconds(), 0);
+    GetCurrentFileDuration() = kept;
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+
+// RIFF files put together chunk by chunk, for the tests of track reading:
+// each test writes exactly the file whose reading it checks.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace wavefiles {
+
+struct Chunk {
+    std::string id;  // four characters
+    std::string body;
+};
+
+inline std::string Le32(std::uint32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
+inline std::string Le16(std::uint16_t value) { return std::string(reinterpret_cast<const char*>(&value), 2); }
+
+// A RIFF file of form `form`, each chunk padded to an even length. The size
+// stated for the last chunk may differ from the bytes it holds (`claimed`).
+inline std::string Riff(const std::vector<Chunk>& chunks, const char* form = "WAVE",
+                        std::uint32_t lastClaimed = 0) {
+    std::string body = form;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const Chunk& chunk = chunks[i];
+        const bool last = i + 1 == chunks.size();
+        const std::uint32_t size =
+            last && lastClaimed ? lastClaimed : static_cast<std::uint32_t>(chunk.body.size());
+        body += chunk.id + Le32(size) + chunk.body;
+        if (chunk.body.size() & 1) body += '\0';
+    }
+    return "RIFF" + Le32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+// A "fmt " chunk: the 16 bytes of PCM, then `extra` as it stands (the extra
+// size field included, when the caller wants one).
+inline Chunk Format(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                    const std::string& extra = "") {
+    const std::uint16_t blockAlign = static_cast<std::uint16_t>(channels * bits / 8);
+    return {"fmt ", Le16(tag) + Le16(channels) + Le32(rate) + Le32(rate * blockAlign) + Le16(blockAlign) +
+                        Le16(bits) + extra};
+}
+
+// Sound whose every byte tells where it stands, so that a byte played from
+// the wrong place shows.
+inline std::string Sound(size_t bytes, unsigned seed = 1) {
+    std::string data(bytes, '\0');
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (size_t i = 0; i < bytes; ++i) {
+        state = state * 1664525u + 1013904223u;
+        data[i] = static_cast<char>(state >> 24);
+    }
+    return data;
+}
+
+// A 16-bit stereo 44.1 kHz track holding `data`: 176400 bytes a second.
+inline std::string StereoTrack(const std::string& data) {
+    return Riff({Format(WAVE_FORMAT_PCM, 2, 44100, 16), {"data", data}});
+}
+
+inline bool WriteFile(const wchar_t* name, const std::string& bytes) {
+    FILE* file = _wfopen(name, L"wb");
+    if (!file) return false;
+    const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return fclose(file) == 0 && written;
+}
+
+}  // namespace wavefiles

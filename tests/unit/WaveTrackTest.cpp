@@ -1,0 +1,139 @@
+// Reading a track file: the RIFF chunks it must have, the format as the
+// device will see it, and where its sound lies.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "audio/WaveTrack.h"
+#include "tests/unit/ScratchFolder.h"
+#include "tests/unit/WaveFiles.h"
+
+namespace {
+
+using namespace wavefiles;
+
+const WORD kExtensible = 0xFFFE;
+const WORD kIeeeFloat = 0x0003;
+
+struct RefusedCase {
+    const char* what;
+    std::string file;
+};
+
+// Files that must not open as a track: the player shows the purchase dialog.
+std::vector<RefusedCase> RefusedFiles() {
+    const Chunk format = Format(WAVE_FORMAT_PCM, 1, 22050, 16);
+    const Chunk data{"data", Sound(100)};
+    return {
+        {"no RIFF file at all", "this is a text file, not sound"},
+        {"a RIFF file of another form", Riff({format, data}, "AVI ")},
+        {"no \"fmt \" chunk", Riff({data})},
+        {"no \"data\" chunk", Riff({format, {"LIST", "INFO"}})},
+        {"a \"fmt \" chunk that claims more than the file holds", Riff({format}, "WAVE", 400)},
+        {"an empty file", ""},
+    };
+}
+
+TEST(WaveTrack, RefusesFilesThatAreNoPlayableRiffWave) {
+    ScratchFolder folder;
+    for (const RefusedCase& c : RefusedFiles()) {
+        ASSERT_TRUE(WriteFile(L"refused.wav", c.file));
+        WaveTrack track;
+        EXPECT_FALSE(track.Open(TEXT("refused.wav"))) << c.what;
+    }
+    WaveTrack track;
+    EXPECT_FALSE(track.Open(TEXT("missing.wav"))) << "a missing file";
+    EXPECT_FALSE(track.Open(nullptr)) << "no name";
+    EXPECT_FALSE(track.IsOpen());
+}
+
+TEST(WaveTrack, FindsTheSoundPastOtherChunksAndPadBytes) {
+    ScratchFolder folder;
+    const std::string sound = Sound(1001);  // odd: a pad byte follows
+    const std::string file = Riff({{"LIST", "INFOISFT\x05\0\0\0sox\0\0"},
+                                   Format(WAVE_FORMAT_PCM, 1, 8000, 8),
+                                   {"fact", Le32(1001)},
+                                   {"odd ", "abc"},
+                                   {"data", sound},
+                                   {"LIST", "after"}});
+    ASSERT_TRUE(WriteFile(L"chunks.wav", file));
+    WaveTrack track;
+    ASSERT_TRUE(track.Open(TEXT("chunks.wav")));
+    EXPECT_EQ(track.DataSize(), 1001u);
+    EXPECT_EQ(file.compare(track.DataOffset(), sound.size(), sound), 0) << "the offset is not the sound's";
+    EXPECT_EQ(track.Format().nSamplesPerSec, 8000u);
+
+    ASSERT_TRUE(track.SeekData(1000));
+    char bytes[8] = {};
+    EXPECT_EQ(track.Read(bytes, 8), 8u) << "the pad byte and the next chunk are in the file";
+    EXPECT_EQ(bytes[0], sound[1000]);
+}
+
+struct FormatCase {
+    const char* what;
+    Chunk chunk;
+    unsigned held;    // bytes of the chunk kept
+    WORD extraSize;   // cbSize as handed to the device
+};
+
+std::vector<FormatCase> FormatCases() {
+    std::string extensible = Le16(22) + Le16(24) + Le32(3) + std::string("\x01\x00\x00\x00\x00\x00\x10\x00"
+                                                                       "\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
+    return {
+        {"plain PCM states no extra bytes", Format(WAVE_FORMAT_PCM, 2, 44100, 16), 16, 0},
+        {"an 18-byte chunk keeps its extra size 0", Format(kIeeeFloat, 1, 44100, 32, Le16(0)), 18, 0},
+        {"an extensible chunk is kept whole", Format(kExtensible, 2, 44100, 24, extensible), 40, 22},
+        {"an overstated extra size is cut to the bytes held", Format(WAVE_FORMAT_PCM, 1, 8000, 8, Le16(500)), 18,
+         0},
+        {"a chunk larger than the room keeps what fits",
+         Format(0x0002, 1, 22050, 4, Le16(100) + std::string(100, '\x11')), 64, 46},
+    };
+}
+
+TEST(WaveTrack, HandsTheDeviceAFormatThatNeverRunsPastItsBytes) {
+    ScratchFolder folder;
+    for (const FormatCase& c : FormatCases()) {
+        ASSERT_TRUE(WriteFile(L"format.wav", Riff({c.chunk, {"data", Sound(64)}})));
+        WaveTrack track;
+        ASSERT_TRUE(track.Open(TEXT("format.wav"))) << c.what;
+        EXPECT_EQ(track.FormatBytes(), c.held) << c.what;
+        EXPECT_EQ(track.Format().cbSize, c.extraSize) << c.what;
+        const unsigned kept = c.held < c.chunk.body.size() ? c.held : static_cast<unsigned>(c.chunk.body.size());
+        const unsigned compared = kept < 18 ? kept : 16;  // cbSize itself may be cut
+        EXPECT_EQ(std::memcmp(&track.Format(), c.chunk.body.data(), compared), 0) << c.what;
+        if (c.held > 18) {
+            EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(&track.Format()) + 18, c.chunk.body.data() + 18,
+                                  c.held - 18), 0)
+                << c.what;
+        }
+    }
+}
+
+// A shorter chunk of the next track must not inherit the extra bytes of the
+// format read before it.
+TEST(WaveTrack, ForgetsTheFormatOfTheTrackBefore) {
+    ScratchFolder folder;
+    ASSERT_TRUE(WriteFile(L"wide.wav", Riff({Format(WAVE_FORMAT_PCM, 1, 8000, 8, Le16(2) + "zz"), {"data", "x"}})));
+    ASSERT_TRUE(WriteFile(L"plain.wav", Riff({Format(WAVE_FORMAT_PCM, 1, 8000, 8), {"data", "x"}})));
+    WaveTrack track;
+    ASSERT_TRUE(track.Open(TEXT("wide.wav")));
+    EXPECT_EQ(track.Format().cbSize, 2);
+    ASSERT_TRUE(track.Open(TEXT("plain.wav")));
+    EXPECT_EQ(track.Format().cbSize, 0);
+    EXPECT_EQ(track.FormatBytes(), 16u);
+}
+
+TEST(WaveTrack, ReadsNoFurtherThanTheFileHolds) {
+    ScratchFolder folder;
+    const std::string sound = Sound(300);
+    ASSERT_TRUE(WriteFile(L"short.wav", Riff({Format(WAVE_FORMAT_PCM, 1, 8000, 8), {"data", sound}}, "WAVE", 5000)));
+    WaveTrack track;
+    ASSERT_TRUE(track.Open(TEXT("short.wav")));
+    EXPECT_EQ(track.DataSize(), 5000u) << "the size the chunk claims";
+    ASSERT_TRUE(track.SeekData(200));
+    char bytes[1000];
+    EXPECT_EQ(track.Read(bytes, 1000), 100u);
+    EXPECT_EQ(track.Read(bytes, 1000), 0u);
+}
+
+}  // namespace
