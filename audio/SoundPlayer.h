@@ -6,6 +6,7 @@
 #include "audio/PlayRange.h"
 #include "audio/PlaySlot.h"
 #include "audio/WaveTrack.h"
+#include "base/TraceLine.h"
 #include "base/UniqueHandle.h"
 
 struct CloseKernelHandle {
@@ -53,7 +54,11 @@ public:
     PlaySlot& PreviousSlot() { return slots[(ringIndex + 3) & 3]; }
     PlaySlot& NextSlot(unsigned i) { return slots[i < 3 ? i + 1 : 0]; }
     unsigned RingIndex() const { return ringIndex; }
-    void SetCurrentRange(const PlayRangeBase& range) { CurrentSlot().range.CopyFrom(range); }
+    // The trace line stays as the mark of where a range would be reported.
+    void SetCurrentRange(const PlayRangeBase& range) {
+        TraceLine trace;
+        CurrentSlot().range.CopyFrom(range);
+    }
     void QueueCurrentSlot();
     bool IsCurrentSlotQueued() { return CurrentSlot().queued; }
     void ReleaseSlot(unsigned i);

@@ -3,15 +3,6 @@
 #include "window/Application.h"
 #include "window/ReaderWindow.h"
 
-// The sound player's worker shows the purchase dialog on a thread of its own.
-// The end-to-end tests open it the same way: their hook, loaded into this
-// process, starts a thread here. The thread's exit code is the dialog's result.
-extern "C" __declspec(dllexport) DWORD WINAPI QuillorasPurchaseDialogThread(LPVOID) {
-    Application* application = Application::Instance();
-    if (!application || !application->Window()) return static_cast<DWORD>(-1);
-    return static_cast<DWORD>(application->Window()->ShowPurchaseDialog());
-}
-
 namespace {
 // Long enough for the worker to see the stop and the device to give back its
 // chunks; short enough that leaving never feels stuck.

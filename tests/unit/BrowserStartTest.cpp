@@ -30,10 +30,14 @@ struct InheritanceProbe {
         HANDLE handle = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(value));
         DWORD flags = 0;
         const bool inherited = GetHandleInformation(handle, &flags) && WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
-        FILE* out = _wfopen(report, L"w, ccs=UTF-8");
+        // Written aside and renamed when complete: a reader that opened the
+        // report while it was still empty would take its byte-order mark
+        // for a character of the verdict.
+        const std::wstring part = std::wstring(report) + L".part";
+        FILE* out = _wfopen(part.c_str(), L"w, ccs=UTF-8");
         if (!out) ExitProcess(4);
         fwprintf(out, L"%ls\n%ls\n", inherited ? L"inherited" : L"not inherited", commandLine);
-        fclose(out);
+        if (fclose(out) != 0 || !MoveFileExW(part.c_str(), report, MOVEFILE_REPLACE_EXISTING)) ExitProcess(5);
         ExitProcess(0);
     }
 };

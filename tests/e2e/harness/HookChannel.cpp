@@ -133,17 +133,6 @@ std::optional<std::vector<MenuItem>> HookChannel::ReadMenuBar(DWORD timeoutMs) {
     return BuildTree(records, header->count);
 }
 
-std::optional<DWORD> HookChannel::StartPurchaseDialogThread(DWORD timeoutMs) {
-    hookproto::ThreadReply reply{};
-    if (!Request(hookproto::kStartPurchaseDialogThread, timeoutMs, &reply, sizeof reply)) return std::nullopt;
-    if (!reply.threadId) {
-        Fail("the program started no purchase dialog thread (is " + std::string(hookproto::kPurchaseDialogEntry) +
-             " exported?)");
-        return std::nullopt;
-    }
-    return reply.threadId;
-}
-
 std::optional<SIZE> HookChannel::ReadDialogBaseUnits(DWORD timeoutMs) {
     hookproto::DialogUnitsReply reply{};
     if (!Request(hookproto::kReadDialogUnits, timeoutMs, &reply, sizeof reply)) return std::nullopt;

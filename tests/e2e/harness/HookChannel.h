@@ -49,9 +49,6 @@ public:
     // menu or did not answer.
     std::optional<std::vector<MenuItem>> ReadMenuBar(DWORD timeoutMs);
     std::optional<ScrollBarState> ReadVerticalScrollBar(DWORD timeoutMs);
-    // Starts the program's purchase dialog on a new thread of the program;
-    // that thread's identifier.
-    std::optional<DWORD> StartPurchaseDialogThread(DWORD timeoutMs);
     // The base units of the hooked dialog, in pixels: four horizontal and
     // eight vertical dialog units.
     std::optional<SIZE> ReadDialogBaseUnits(DWORD timeoutMs);

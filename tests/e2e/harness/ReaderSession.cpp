@@ -147,11 +147,6 @@ std::optional<ScrollBarState> ReaderSession::VerticalScrollBar() {
     return hook_.ReadVerticalScrollBar(10000);
 }
 
-std::optional<DWORD> ReaderSession::StartPurchaseDialogThread() {
-    if (!Ready("StartPurchaseDialogThread")) return std::nullopt;
-    return hook_.StartPurchaseDialogThread(10000);
-}
-
 std::optional<DWORD> ReaderSession::WaitForExit(DWORD timeoutMs) {
     auto code = process_.WaitForExit(timeoutMs);
     if (code) {

@@ -86,10 +86,6 @@ public:
     // Read inside the program (see HookChannel).
     std::optional<std::vector<MenuItem>> MenuBar();
     std::optional<ScrollBarState> VerticalScrollBar();
-    // Starts the reader's purchase dialog on a new thread of the reader, as
-    // the sound player's worker does; that thread's identifier. Find the
-    // dialog with DialogWindow; PurchaseDialogResult gives what it returned.
-    std::optional<DWORD> StartPurchaseDialogThread();
 
     std::optional<DWORD> WaitForExit(DWORD timeoutMs);
     void Terminate();

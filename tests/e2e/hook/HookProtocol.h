@@ -27,16 +27,10 @@ enum RequestKind : LPARAM {
     // in turn (TranslateMessage's WM_CHAR) is queued before anything posted
     // after the answer.
     kReachQueue = 4,
-    // Starts a new thread of the program at its exported entry
-    // kPurchaseDialogEntry (which shows the purchase dialog there, as the
-    // sound player's worker does) and answers with a ThreadReply.
-    kStartPurchaseDialogThread = 5,
     // Answers with DialogUnitsReply: the dialog's base units, measured by the
     // system for the window the request is posted to.
     kReadDialogUnits = 6,
 };
-
-inline const char kPurchaseDialogEntry[] = "QuillorasPurchaseDialogThread";
 
 constexpr DWORD kReplyBytes = 64 * 1024;
 
@@ -49,11 +43,6 @@ inline void ReplyName(wchar_t* out, size_t count, DWORD pid, std::uint64_t reque
     swprintf(out, count, L"QuillorasHarnessReply-%lu-%llu", static_cast<unsigned long>(pid),
              static_cast<unsigned long long>(request));
 }
-
-// Reply for kStartPurchaseDialogThread: 0 when no thread was started.
-struct ThreadReply {
-    std::uint32_t threadId;
-};
 
 // Reply for kReadDialogUnits: MapDialogRect of (0, 0, 4, 8).
 struct DialogUnitsReply {

@@ -100,22 +100,6 @@ void ReadMenu(HWND window, std::uint64_t request) {
     writer.Walk(bar, 0);
 }
 
-void StartPurchaseDialogThread(std::uint64_t request) {
-    ReplyView reply(request);
-    auto* out = static_cast<hookproto::ThreadReply*>(reply.Data());
-    if (!out) return;
-    out->threadId = 0;
-    // The thread runs the program's own code, so it outlives this hook.
-    auto entry = reinterpret_cast<LPTHREAD_START_ROUTINE>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), hookproto::kPurchaseDialogEntry)));
-    if (!entry) return;
-    DWORD id = 0;
-    HANDLE thread = CreateThread(nullptr, 0, entry, nullptr, 0, &id);
-    if (!thread) return;
-    CloseHandle(thread);
-    out->threadId = id;
-}
-
 void ReadDialogUnits(HWND window, std::uint64_t request) {
     ReplyView reply(request);
     auto* out = static_cast<hookproto::DialogUnitsReply*>(reply.Data());
@@ -182,7 +166,6 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK HarnessRequestHook(int code, W
             case hookproto::kReachQueue: Signal(request); break;
             case hookproto::kReadMenu: ReadMenu(message->hwnd, request); Signal(request); break;
             case hookproto::kReadScrollBar: ReadScrollBar(message->hwnd, request); Signal(request); break;
-            case hookproto::kStartPurchaseDialogThread: StartPurchaseDialogThread(request); Signal(request); break;
             case hookproto::kReadDialogUnits: ReadDialogUnits(message->hwnd, request); Signal(request); break;
             default: Signal(request); break;
             }

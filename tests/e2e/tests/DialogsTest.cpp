@@ -10,6 +10,8 @@
 #include "../harness/Ocr.h"
 #include "../harness/Report.h"
 #include "../harness/ScreenCapture.h"
+#include "../harness/SettingsFile.h"
+#include "PageSpots.h"
 #include "../support/TestSupport.h"
 
 #include <windows.h>
@@ -63,6 +65,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.Ready());
         ASSERT_TRUE(folder.AddSampleText());
+        // The book opens at its top, whose first row is the title: spoken
+        // segments, of the first track (see PurchaseDialogRun).
+        ASSERT_TRUE(settings::Remove());
         ASSERT_TRUE(reader.StartReader(GetParam(), folder));
     }
 
@@ -240,35 +245,26 @@ TEST_P(Dialogs, AboutAndHelpShowTheirTemplatesAndEndAsAUserEndsThem) {
     EXPECT_TRUE(reader.WaitIdle());
 }
 
-// Shown from a thread of the reader other than the window's, as the sound
-// player's worker shows it when a track file is missing.
+// The purchase dialog as a user meets it: a right click on the page's first
+// word, whose segment's track file ("mrg9_01.WAV") is not beside the book,
+// has the sound player's worker show it.
 class PurchaseDialogRun {
 public:
     explicit PurchaseDialogRun(ReaderSession& reader) {
-        const auto id = reader.StartPurchaseDialogThread();
-        if (id) thread_ = OpenThread(SYNCHRONIZE | THREAD_QUERY_LIMITED_INFORMATION, FALSE, *id);
-        if (!thread_) FailWithLastError("OpenThread of the purchase dialog's thread");
-        if (thread_ && !dialog.Find(reader.ProcessId(), kPurchaseCaption, kDialogTimeoutMs)) return;
-        threadId_ = id.value_or(0);
+        const auto rows = spots::Rows(reader.Screenshot());
+        if (rows.empty() || rows.front().words.empty()) {
+            Fail("no word on the page to right-click");
+            return;
+        }
+        if (!reader.RightClick(spots::Middle(rows.front().words.front()))) return;
+        shown_ = dialog.Find(reader.ProcessId(), kPurchaseCaption, kDialogTimeoutMs);
     }
-    ~PurchaseDialogRun() {
-        if (thread_) CloseHandle(thread_);
-    }
-    bool Shown() const { return threadId_ != 0; }
-    DWORD ThreadId() const { return threadId_; }
-    // What ShowPurchaseDialog returned, once its thread has ended.
-    std::optional<DWORD> Result() {
-        if (!thread_ || WaitForSingleObject(thread_, kDialogTimeoutMs) != WAIT_OBJECT_0) return std::nullopt;
-        DWORD code = 0;
-        if (!GetExitCodeThread(thread_, &code)) return std::nullopt;
-        return code;
-    }
+    bool Shown() const { return shown_; }
 
     DialogWindow dialog;
 
 private:
-    HANDLE thread_ = nullptr;
-    DWORD threadId_ = 0;
+    bool shown_ = false;
 };
 
 TEST_P(Dialogs, PurchaseDialogFromAWorkerThreadOpensTheStorePages) {
@@ -277,7 +273,6 @@ TEST_P(Dialogs, PurchaseDialogFromAWorkerThreadOpensTheStorePages) {
     PurchaseDialogRun run(reader);
     ASSERT_TRUE(run.Shown());
     DialogWindow& dialog = run.dialog;
-    EXPECT_EQ(dialog.ThreadId(), run.ThreadId());
     EXPECT_NE(dialog.ThreadId(), GetWindowThreadProcessId(reader.Window(), nullptr));
     EXPECT_EQ(GetWindow(dialog.Window(), GW_OWNER), reader.Window());
     ExpectLaidOutAsTemplate(dialog, IDD_PURCHASE);
@@ -313,21 +308,24 @@ TEST_P(Dialogs, PurchaseDialogFromAWorkerThreadOpensTheStorePages) {
 
     ASSERT_TRUE(dialog.PressEscape());
     ASSERT_TRUE(dialog.WaitGone(kDialogTimeoutMs));
-    EXPECT_EQ(run.Result(), std::optional<DWORD>(1));
+    EXPECT_TRUE(reader.WaitIdle());
     EXPECT_TRUE(IsWindowEnabled(reader.Window()));
 }
 
-TEST_P(Dialogs, PurchaseDialogEndsWithOneOnCancelAndTheCloseBox) {
+// (What the dialog returns is checked in the unit tests, where its caller is.)
+TEST_P(Dialogs, PurchaseDialogEndsOnCancelAndTheCloseBox) {
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox ? "close box" : "Cancel");
         PurchaseDialogRun run(reader);
         ASSERT_TRUE(run.Shown());
         ASSERT_TRUE(closeBox ? run.dialog.CloseBox() : run.dialog.PressToEnd(IDCANCEL));
         ASSERT_TRUE(run.dialog.WaitGone(kDialogTimeoutMs));
-        EXPECT_EQ(run.Result(), std::optional<DWORD>(1));
+        EXPECT_TRUE(reader.WaitIdle());
+        EXPECT_TRUE(IsWindowEnabled(reader.Window()));
+        // The window still counts as playing: this right click stops, so
+        // that the next one plays (and meets the missing track) again.
+        ASSERT_TRUE(reader.RightClick(POINT{5, 5}));
     }
-    EXPECT_TRUE(reader.WaitIdle());
-    EXPECT_TRUE(IsWindowEnabled(reader.Window()));
 }
 
 E2E_FOR_BOTH_VARIANTS(Dialogs);

@@ -5,6 +5,7 @@
 // with what the segment table and the track files say must be played.
 #include "resources/resource.h"
 #include "../harness/AudioCapture.h"
+#include "../harness/DialogWindow.h"
 #include "../harness/Input.h"
 #include "../harness/SettingsFile.h"
 #include "../harness/Wait.h"
@@ -144,38 +145,15 @@ protected:
         EXPECT_GE(total, spoken::BytesThrough(pieces, through)) << "segment " << through << " was not heard";
     }
 
-    // The purchase dialog of the reader, when it is up.
-    HWND PurchaseDialog() {
-        struct Search {
-            DWORD pid;
-            HWND found;
-        } search{reader.ProcessId(), nullptr};
-        EnumWindows(
-            [](HWND window, LPARAM context) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(context);
-                DWORD pid = 0;
-                wchar_t caption[64] = {};
-                GetWindowThreadProcessId(window, &pid);
-                if (pid != s->pid || !IsWindowVisible(window)) return TRUE;
-                GetWindowTextW(window, caption, 64);
-                if (wcscmp(caption, kPurchaseCaption) != 0) return TRUE;
-                s->found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
+    // The purchase dialog of the reader, shown by the player's worker.
+    bool WaitForPurchaseDialog(DialogWindow& dialog, DWORD timeoutMs) {
+        return dialog.Find(reader.ProcessId(), kPurchaseCaption, timeoutMs);
     }
+    bool PurchaseDialogShown() { return DialogWindow::Shown(reader.ProcessId(), kPurchaseCaption); }
 
-    HWND WaitForPurchaseDialog(DWORD timeoutMs) {
-        HWND dialog = nullptr;
-        WaitUntil([&] { return (dialog = PurchaseDialog()) != nullptr; }, timeoutMs, 20);
-        return dialog;
-    }
-
-    // Cancel, as the dialog takes WM_CLOSE; true once it has gone.
-    bool ClosePurchaseDialog(HWND dialog) {
-        return PostMessageW(dialog, WM_CLOSE, 0, 0) && WaitUntil([&] { return !IsWindow(dialog); }, 5000) &&
-               reader.WaitIdle();
+    // The close box, which the dialog takes as Cancel; true once it has gone.
+    bool ClosePurchaseDialog(DialogWindow& dialog) {
+        return dialog.CloseBox() && dialog.WaitGone(5000) && reader.WaitIdle();
     }
 
     // Whether the page still answers the keys (it never stands at its top here).
@@ -303,19 +281,19 @@ TEST_P(ReadingAloud, AMissingFirstTrackShowsThePurchaseDialogAndTheReaderGoesOn)
     const auto word = LastSegmentWord();
     ASSERT_TRUE(word.has_value());
     ASSERT_TRUE(reader.RightClick(*word));
-    HWND dialog = WaitForPurchaseDialog(10000);
-    ASSERT_TRUE(dialog) << "no purchase dialog for the missing track";
+    DialogWindow dialog;
+    ASSERT_TRUE(WaitForPurchaseDialog(dialog, 10000)) << "no purchase dialog for the missing track";
     ASSERT_TRUE(ClosePurchaseDialog(dialog));
     EXPECT_FALSE(SomethingLit()) << "a segment whose track never opened was lit";
     EXPECT_TRUE(audio::Streams().empty()) << "sound without a track";
     EXPECT_TRUE(reader.Running());
     // Still counted as playing: one right click stops, the next plays again.
     ASSERT_TRUE(reader.RightClick(*word));
-    EXPECT_FALSE(PurchaseDialog());
+    EXPECT_FALSE(PurchaseDialogShown());
     ASSERT_TRUE(reader.RightClick(*word));
-    dialog = WaitForPurchaseDialog(10000);
-    ASSERT_TRUE(dialog) << "the second playback did not start";
-    ASSERT_TRUE(ClosePurchaseDialog(dialog));
+    DialogWindow again;
+    ASSERT_TRUE(WaitForPurchaseDialog(again, 10000)) << "the second playback did not start";
+    ASSERT_TRUE(ClosePurchaseDialog(again));
     EXPECT_TRUE(AnswersKeys()) << "the reader does not go on";
 }
 
@@ -325,8 +303,8 @@ TEST_F(ReadingAloudAtLength, AMissingTrackAtATrackChangeShowsThePurchaseDialogAf
     const auto word = LastOfTrack31Word();
     ASSERT_TRUE(word.has_value());
     ASSERT_TRUE(reader.RightClick(*word));
-    HWND dialog = WaitForPurchaseDialog(30000);
-    ASSERT_TRUE(dialog) << "no purchase dialog at the change to the missing track 32";
+    DialogWindow dialog;
+    ASSERT_TRUE(WaitForPurchaseDialog(dialog, 30000)) << "no purchase dialog at the change to the missing track 32";
     // 7480 and the rest of its track; track 32 is missing.
     const auto expected = spoken::StreamsOf(spoken::PlaybackPieces(kLastOfTrack31, 7490, Tracks()), Tracks());
     const auto streams = audio::Streams();
@@ -420,7 +398,8 @@ TEST_P(ReadingAloud, ExitWhileThePurchaseDialogIsUpEndsTheProgram) {
     const auto word = LastSegmentWord();
     ASSERT_TRUE(word.has_value());
     ASSERT_TRUE(reader.RightClick(*word));
-    ASSERT_TRUE(WaitForPurchaseDialog(10000));
+    DialogWindow dialog;
+    ASSERT_TRUE(WaitForPurchaseDialog(dialog, 10000));
     ASSERT_TRUE(reader.PostCommand(IDM_EXIT));
     EXPECT_EQ(reader.WaitForExit(3000), std::optional<DWORD>(0u));
 }
