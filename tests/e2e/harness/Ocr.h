@@ -7,8 +7,10 @@
 #include "Image.h"
 #include "WorkFolder.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -21,5 +23,23 @@ std::optional<std::string> ReadText(const Image& picture, const WorkFolder& fold
 // which tesseract reads far better when told so.
 std::optional<std::string> ReadTextLine(const Image& picture, const WorkFolder& folder,
                                         const std::string& language = "eng");
+
+// Letters to change, add or drop to turn `a` into `b`: how far a reading
+// is from the text expected, since OCR of small screen fonts slips now and then.
+template <typename Text>
+size_t EditDistance(const Text& a, const Text& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
 
 }  // namespace e2e

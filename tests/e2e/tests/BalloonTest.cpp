@@ -112,21 +112,6 @@ std::wstring Letters(const std::wstring& text) {
     return letters;
 }
 
-size_t EditDistance(const std::wstring& a, const std::wstring& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // OCR reads the balloon's small text with a few slips at most.
 void ExpectReads(const std::optional<std::string>& read, const std::wstring& expected) {
     ASSERT_TRUE(read.has_value());

@@ -37,22 +37,6 @@ std::string Letters(const std::string& text) {
     return out;
 }
 
-// Letters to change, add or drop to turn `a` into `b`.
-size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // OCR of small screen fonts confuses a letter now and then ("o" and "a",
 // "q" and "g"): a short text may differ by one letter, a longer one by one
 // in eight more.
