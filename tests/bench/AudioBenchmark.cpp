@@ -132,8 +132,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Application* application = Application::Instance();
     if (!application || !application->Window()) return 1;
     ReaderWindow& reader = *application->Window();
-    if (!reader.CreateFrame(instance)) return 1;
-    reader.Start();
+    // Started as the program starts it: the frame shown, the page painted.
+    if (!application->Start(instance, SW_SHOWMAXIMIZED)) return 1;
     reader.GoToChapter(IDM_CHAPTER_FIRST + 9);
     Pump(300, [] { return false; });
     SegmentAudioPlayer& player = *reader.Player();
