@@ -25,6 +25,10 @@ const int kPictureTopGap = 30;
 
 unsigned ReaderWindow::PictureCount() const { return sizeof(kCoverPictures) / sizeof(kCoverPictures[0]); }
 
+const TCHAR* ReaderWindow::PictureFileName(unsigned i) const {
+    return i < PictureCount() ? kCoverPictures[i].fileName : TEXT("");
+}
+
 void ReaderWindow::PlacePicturesAfterLine(unsigned line, int& y) {
     for (unsigned i = 0; i < PictureCount(); ++i) {
         if (kCoverPictures[i].afterLine != line) continue;

@@ -4,19 +4,24 @@
 #include "view/BitmapFileCheck.h"
 #include "view/PageHost.h"
 
+UniqueBitmap PictureLayer::ReadPictureFile(HINSTANCE instance, const TCHAR* fileName) {
+    if (!IsWholeBitmapFile(fileName)) return UniqueBitmap();
+    return UniqueBitmap(static_cast<HBITMAP>(LoadImage(instance, fileName, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
+}
+
+// A picture without a bitmap is skipped: its place stays empty.
 void PictureLayer::LoadPicture(unsigned i, const TCHAR* fileName, int y, int x) {
     Picture& picture = pictures.At(i);
     picture.y = y;
     picture.x = x;
-    // Null when the file is missing or unreadable, or claims more than it
-    // holds or a size far beyond the page: the picture is then skipped, and
-    // its place stays empty.
-    if (!IsWholeBitmapFile(fileName)) {
-        picture.bitmap.Reset();
+    for (unsigned k = 0; k < readAhead.count; ++k) {
+        PictureFile& file = readAhead.At(k);
+        if (!file.read || !file.fileName || lstrcmp(file.fileName, fileName) != 0) continue;
+        picture.bitmap = static_cast<UniqueBitmap&&>(file.bitmap);
+        file.read = false;
         return;
     }
-    picture.bitmap.Reset(static_cast<HBITMAP>(
-        LoadImage(Owner()->InstanceHandle(), fileName, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
+    picture.bitmap = ReadPictureFile(Owner()->InstanceHandle(), fileName);
 }
 
 // Pictures far from the window are skipped; the system clips the rest.

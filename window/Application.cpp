@@ -31,11 +31,11 @@ Application::~Application() = default;
 // frame is shown empty and holds its redraws, so the title, scroll range and
 // position that start-up sets, and the laid-out page, are drawn once, together.
 bool Application::Start(HINSTANCE instance, int) {
-    BookPreload preload;
+    BookPreload preload(instance, *readerWindow);
     if (!readerWindow->CreateFrame(instance)) return false;
     readerWindow->ShowFrameHoldingRedraws();
     CharCellArray cells;
-    const bool loaded = preload.Finish(cells);
+    const bool loaded = preload.Finish(cells, readerWindow->GetPictureLayer());
     readerWindow->StartLoaded(loaded, &cells);
     readerWindow->Invalidate();
     readerWindow->DrawWholeFrame();

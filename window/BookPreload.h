@@ -4,6 +4,9 @@
 
 #include "base/UniqueHandle.h"
 #include "view/CharCell.h"
+#include "view/PictureLayer.h"
+
+class ReaderWindow;
 
 // Loads the book and sizes the page's cells on a worker thread while the
 // user-interface thread creates and shows the frame: both are mostly the
@@ -14,8 +17,10 @@
 // it has waited for the worker.
 class BookPreload {
 public:
-    // Starts the worker; when no thread can be had, Finish loads instead.
-    BookPreload();
+    // Starts the worker, which also reads the window's cover pictures; when
+    // no thread can be had, Finish loads the book instead and the layout
+    // reads the pictures.
+    BookPreload(HINSTANCE instance, const ReaderWindow& window);
     // Waits for the worker, if Finish has not.
     ~BookPreload();
     BookPreload(const BookPreload&) = delete;
@@ -23,8 +28,8 @@ public:
 
     // Waits for the worker and gives what BookLoader::LoadAll gave; the cells
     // it sized for the document (none for an empty one, or when memory is
-    // short) move into `cells`.
-    [[nodiscard]] bool Finish(CharCellArray& cells);
+    // short) move into `cells`, the pictures it read into `pictures`.
+    [[nodiscard]] bool Finish(CharCellArray& cells, PictureLayer& pictures);
 
 private:
     struct CloseThread {
@@ -34,8 +39,10 @@ private:
     void Load();
     void Wait();
 
+    HINSTANCE instance;
     bool loaded = false;
     bool done = false;
     CharCellArray preparedCells;
+    PictureFileList preparedPictures;
     UniqueHandle<HANDLE, CloseThread> worker;  // declared last: started once the rest exists
 };

@@ -123,6 +123,7 @@ public:
 
     // Edition: the cover pictures and where they stand in the text.
     unsigned PictureCount() const;
+    const TCHAR* PictureFileName(unsigned i) const;
     void PlacePicturesAfterLine(unsigned line, int& y);
 
     int LeftMargin() const { return leftMargin; }

@@ -58,12 +58,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // The steps of Application::Start, timed one by one; the book loads on
     // the preload's worker from the first step to the third.
     const double frameStart = Now();
-    BookPreload preload;
+    BookPreload preload(instance, reader);
     if (!reader.CreateFrame(instance)) return 1;
     reader.ShowFrameHoldingRedraws();
     const double shown = Now();
     CharCellArray cells;
-    const bool loaded = preload.Finish(cells);
+    const bool loaded = preload.Finish(cells, reader.GetPictureLayer());
     const double bookThere = Now();
     reader.StartLoaded(loaded, &cells);
     const double startEnd = Now();

@@ -103,25 +103,50 @@ std::vector<std::array<int, 5>> PageCells(ReaderWindow& reader) {
 }
 }  // namespace
 
-// Start-up loads the book on a worker and hands its document and cells over;
-// the page must be the one that loading on the window's own thread gives.
+// Start-up loads the book and reads the cover pictures on a worker and hands
+// them over; the page must be the one that loading on the window's own
+// thread gives.
 TEST(StartUp, TheBookLoadedOnTheWorkerGivesTheSamePage) {
     ReaderWindow& reader = StartedReader();
+    ASSERT_TRUE(WriteBitmapFile(L"mrgn_1.bmp", 60, 40, RGB(200, 10, 10)));
+    ASSERT_TRUE(WriteBitmapFile(L"mrgn_3.bmp", 70, 30, RGB(10, 200, 10)));
     WritePrivateProfileStringW(L"Start", L"MarrowgateNineVertshift", L"5000", L"quillor.ini");
     reader.Start();
     const auto here = PageCells(reader);
     const int offsetHere = reader.ScrollOffset();
+    struct Placed {
+        int y, x, width;
+        bool operator==(const Placed& o) const { return y == o.y && x == o.x && width == o.width; }
+    };
+    const auto pictures = [&reader] {
+        std::vector<Placed> placed;
+        for (unsigned i = 0; i < reader.PictureCount(); ++i) {
+            const Picture& picture = reader.GetPictureLayer().PictureAt(i);
+            BITMAP info = {};
+            const bool has = picture.bitmap && GetObject(picture.bitmap.Get(), sizeof(info), &info) != 0;
+            placed.push_back({picture.y, picture.x, has ? static_cast<int>(info.bmWidth) : -1});
+        }
+        return placed;
+    };
+    const auto picturesHere = pictures();
+    ASSERT_EQ(picturesHere.size(), 2u);
+    EXPECT_EQ(picturesHere[1].width, 70);
 
     {
-        BookPreload preload;
+        BookPreload preload(GetModuleHandle(nullptr), reader);
         CharCellArray cells;
-        const bool loaded = preload.Finish(cells);
+        const bool loaded = preload.Finish(cells, reader.GetPictureLayer());
         EXPECT_TRUE(loaded);
         EXPECT_EQ(cells.count, BookDocument::Instance().TotalCharacters());
+        // Gone before the layout: the pictures it places are the ones read ahead.
+        EXPECT_TRUE(DeleteFileW(L"mrgn_1.bmp") && DeleteFileW(L"mrgn_3.bmp"));
         reader.StartLoaded(loaded, &cells);
     }
     EXPECT_EQ(reader.GetTextLayer().CellCount(), BookDocument::Instance().TotalCharacters());
     EXPECT_TRUE(PageCells(reader) == here) << "the page differs";
+    EXPECT_TRUE(pictures() == picturesHere) << "the pictures differ";
     EXPECT_EQ(reader.ScrollOffset(), offsetHere);
+    reader.Start();  // without the pictures again, for the tests that follow
+    EXPECT_EQ(pictures()[0].width, -1) << "a picture read ahead once is not taken twice";
     PumpMessages();
 }
