@@ -50,7 +50,6 @@ void ReaderWindow::GoToChapter(WPARAM command) {
     } else {
         ScrollUp(offset - top, 1);
     }
-    Invalidate();
 }
 
 // Every glossary command opens the same glossary page.

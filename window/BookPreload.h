@@ -17,32 +17,37 @@ class ReaderWindow;
 // it has waited for the worker.
 class BookPreload {
 public:
-    // Starts the worker, which also reads the window's cover pictures; when
-    // no thread can be had, Finish loads the book instead and the layout
-    // reads the pictures.
+    // Starts the workers: one loads the book, one reads the window's cover
+    // pictures. When no thread can be had, Finish loads the book instead and
+    // the layout reads the pictures.
     BookPreload(HINSTANCE instance, const ReaderWindow& window);
-    // Waits for the worker, if Finish has not.
+    // Waits for the workers, if Finish has not.
     ~BookPreload();
     BookPreload(const BookPreload&) = delete;
     BookPreload& operator=(const BookPreload&) = delete;
 
-    // Waits for the worker and gives what BookLoader::LoadAll gave; the cells
-    // it sized for the document (none for an empty one, or when memory is
-    // short) move into `cells`, the pictures it read into `pictures`.
+    // Waits for the workers and gives what BookLoader::LoadAll gave; the
+    // cells sized for the document (none for an empty one, or when memory is
+    // short) move into `cells`, the pictures read into `pictures`.
     [[nodiscard]] bool Finish(CharCellArray& cells, PictureLayer& pictures);
 
 private:
     struct CloseThread {
         void operator()(HANDLE thread) const { (void)CloseHandle(thread); }
     };
-    static DWORD WINAPI Run(void* preload);
-    void Load();
+    using Worker = UniqueHandle<HANDLE, CloseThread>;
+    static DWORD WINAPI RunBook(void* preload);
+    static DWORD WINAPI RunPictures(void* preload);
+    void LoadBook();
+    void ReadPictures();
     void Wait();
 
     HINSTANCE instance;
     bool loaded = false;
-    bool done = false;
+    bool bookDone = false;
     CharCellArray preparedCells;
     PictureFileList preparedPictures;
-    UniqueHandle<HANDLE, CloseThread> worker;  // declared last: started once the rest exists
+    // Declared last: started once the rest exists.
+    Worker bookWorker;
+    Worker pictureWorker;
 };

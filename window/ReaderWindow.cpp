@@ -48,25 +48,21 @@ void ReaderWindow::Paint(const Rect& updateRect) { ReaderWindowBase::Paint(updat
 void ReaderWindow::PageDown() {
     followScroll = false;
     ScrollDown(300, 1);
-    Invalidate();
 }
 
 void ReaderWindow::PageUp() {
     followScroll = false;
     ScrollUp(300, 1);
-    Invalidate();
 }
 
 void ReaderWindow::LineDown() {
     followScroll = false;
     ScrollDown(20, 1);
-    Invalidate();
 }
 
 void ReaderWindow::LineUp() {
     followScroll = false;
     ScrollUp(20, 1);
-    Invalidate();
 }
 
 // The release of the scroll box moves only the bar; dragging already scrolled.

@@ -86,7 +86,6 @@ void ReaderWindow::OnTimer(UINT_PTR) {
     UpdateFollowScroll(playingFirstCell);
     if (!followScroll) return;
     ScrollDown(kFollowStep, 1);
-    Invalidate();
 }
 
 bool ReaderWindow::StopPlaybackForExit(DWORD timeoutMs) {

@@ -22,10 +22,11 @@ void ReaderWindowBase::WriteScrollSetting() {
     (void)WritePrivateProfileString(SettingsSection(), ScrollKeyName(), text, SettingsFile());
 }
 
-// Every step is stored and told to the layers, in their order, with the
-// requested step rather than the change that the bounds allowed.
+// Every step is told to the layers, in their order, with the requested step
+// rather than the change that the bounds allowed, and stored. The moved page
+// is painted before the settings file is written and the scroll bar redrawn:
+// it is what the reader waits for, and each of the two costs as much again.
 void ReaderWindowBase::FinishScroll(int pixels, bool up, unsigned char updateBar) {
-    WriteScrollSetting();
     const unsigned layerCount = layers.count;
     for (unsigned i = 0; i < layerCount; ++i) {
         Layer* layer = layers.At(i);
@@ -36,6 +37,10 @@ void ReaderWindowBase::FinishScroll(int pixels, bool up, unsigned char updateBar
             layer->ScrollDown(pixels);
         }
     }
+    Invalidate();
+    // A window that is hidden, or holds its redraws, paints later.
+    (void)UpdateWindow(hwnd);
+    WriteScrollSetting();
     if (updateBar == 1) {
         scrollBarPos = scrollOffset / ScrollRatio();
         SetScrollBarPos(scrollBarPos);
@@ -90,7 +95,6 @@ void ReaderWindowBase::ThumbTrack(int position) {
         ScrollUp(StepWithinInt(ratio * (static_cast<long long>(scrollBarPos) - thumb)), 0);
     }
     scrollBarPos = thumb;
-    Invalidate();
 }
 
 void ReaderWindowBase::ThumbPosition(int) { Invalidate(); }
