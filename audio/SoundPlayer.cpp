@@ -104,7 +104,7 @@ DWORD WINAPI SoundPlayer::ThreadMain(LPVOID parameter) {
     WorkerStart* start = static_cast<WorkerStart*>(parameter);
     SoundPlayer* player = start->player;
     const unsigned number = start->number;
-    KernelHandle previous(start->previous);
+    UniqueKernelHandle previous(start->previous);
     delete start;
     // At most one worker streams: the previous one has given its device back
     // and left the ring empty once it has ended.

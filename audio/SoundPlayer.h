@@ -7,12 +7,7 @@
 #include "audio/PlaySlot.h"
 #include "audio/WaveTrack.h"
 #include "base/TraceLine.h"
-#include "base/UniqueHandle.h"
-
-struct CloseKernelHandle {
-    void operator()(HANDLE handle) const { (void)CloseHandle(handle); }
-};
-using KernelHandle = UniqueHandle<HANDLE, CloseKernelHandle>;
+#include "base/KernelHandles.h"
 
 // Streams ranges of the track files to the wave output on a worker thread,
 // one worker per playback, in chunks that pass through a ring of four
@@ -137,7 +132,7 @@ private:
     bool exitRequested = false;
 
     // User-interface thread only.
-    KernelHandle worker;
+    UniqueKernelHandle worker;
     DWORD workerId = 0;
-    KernelHandle wakeUp;            // auto-reset: set under the lock after every change
+    UniqueKernelHandle wakeUp;  // auto-reset: set under the lock after every change
 };

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "base/UniqueHandle.h"
+#include "base/KernelHandles.h"
 #include "view/CharCell.h"
 #include "view/PictureLayer.h"
 
@@ -32,10 +32,7 @@ public:
     [[nodiscard]] bool Finish(CharCellArray& cells, PictureLayer& pictures);
 
 private:
-    struct CloseThread {
-        void operator()(HANDLE thread) const { (void)CloseHandle(thread); }
-    };
-    using Worker = UniqueHandle<HANDLE, CloseThread>;
+    using Worker = UniqueKernelHandle;
     static DWORD WINAPI RunBook(void* preload);
     static DWORD WINAPI RunPictures(void* preload);
     void LoadBook();
