@@ -268,6 +268,7 @@ const Input kInputs[] = {
     {"release of the scroll box", WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 10), false},
     {"dragging the scroll box", WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 10), true},
     {"chapter jump", WM_COMMAND, IDM_CHAPTER_FIRST + 4, true},
+    {"left click", WM_LBUTTONDOWN, MK_LBUTTON, false},
     {"another key", WM_KEYDOWN, 'A', true},
 };
 
