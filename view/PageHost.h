@@ -23,7 +23,8 @@ public:
     virtual HDC DeviceContext() const = 0;
     virtual HWND Hwnd() const = 0;
     virtual HINSTANCE InstanceHandle() const = 0;
-    virtual HGDIOBJ SelectFont(unsigned index) = 0;
+    // Selected only for as long as a layer draws or measures with it.
+    virtual HFONT Font(unsigned index) const = 0;
 
     // What the hit regions need to find a line's characters on the page.
     virtual unsigned LineStartCell(unsigned line) = 0;

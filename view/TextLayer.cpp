@@ -4,6 +4,7 @@
 #include <wctype.h>
 
 #include "base/TraceLine.h"
+#include "base/GdiGuards.h"
 #include "view/PageHost.h"
 
 namespace {
@@ -61,8 +62,8 @@ void TextLayer::Paint(HDC dc) {
 }
 
 void TextLayer::DrawVisible(HDC dc) {
-    Owner()->SelectFont(0);
     if (firstVisible >= cells.count) return;
+    SelectedObject font(dc, Owner()->Font(0));
     unsigned i = firstVisible;
     while (i < visibleEnd && i < cells.count) {
         unsigned j = i;
@@ -105,7 +106,6 @@ void TextLayer::DrawWord(unsigned i, unsigned& j, HDC dc) {
 // Every row of the range that changed is invalidated, so a highlight that
 // wraps repaints all of its rows.
 void TextLayer::SetRangeColour(const Colour& colour, unsigned first, unsigned last) {
-    Owner()->SelectFont(0);
     const int offset = Owner()->ScrollOffset();
     RECT row = {0, 0, 0, 0};
     bool inRow = false;

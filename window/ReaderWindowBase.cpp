@@ -167,18 +167,16 @@ void ReaderWindowBase::StartTimer(int, UINT interval) {
 HFONT ReaderWindowBase::CreateTextFont(unsigned index, int height) {
     HFONT font = CreateFont(height, 0, 0, 0, FW_LIGHT, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_ROMAN, nullptr);
-    // A font still selected into the kept context must not be deleted under it.
-    if (fonts.At(index)) (void)SelectObject(deviceContext, GetStockObject(SYSTEM_FONT));
+    // Every selection of a font ends with the drawing or measuring that made
+    // it, so the font replaced here is selected nowhere.
     fonts.At(index).Reset(font);
     return font;
 }
 
-HGDIOBJ ReaderWindowBase::SelectFont(unsigned index) { return SelectObject(deviceContext, fonts.At(index).Get()); }
-
 int ReaderWindowBase::CharWidth(TCHAR unit, unsigned fontIndex) {
     int width = 0;
     if (glyphWidths.Find(fontIndex, unit, width)) return width;
-    SelectFont(fontIndex);
+    SelectedObject font(deviceContext, Font(fontIndex));
     SIZE extent = {};
     if (!GetTextExtentPoint32(deviceContext, &unit, 1, &extent)) return 0;  // not cached: try again next time
     glyphWidths.Store(fontIndex, unit, extent.cx);
@@ -186,7 +184,7 @@ int ReaderWindowBase::CharWidth(TCHAR unit, unsigned fontIndex) {
 }
 
 int ReaderWindowBase::LineHeight(unsigned fontIndex) {
-    SelectFont(fontIndex);
+    SelectedObject font(deviceContext, Font(fontIndex));
     const TCHAR space = TEXT(' ');
     SIZE extent = {};
     if (!GetTextExtentPoint32(deviceContext, &space, 1, &extent)) return 0;

@@ -107,7 +107,7 @@ public:
     // Fonts and metrics. Widths come from a per-font cache: measuring every
     // code unit of the book through GDI costs seconds under load.
     HFONT CreateTextFont(unsigned index, int height);
-    HGDIOBJ SelectFont(unsigned index) override;
+    HFONT Font(unsigned index) const override { return fonts.At(index).Get(); }
     int CharWidth(TCHAR unit, unsigned fontIndex);
     int LineHeight(unsigned fontIndex);
     void DesktopSize(int& width, int& height);

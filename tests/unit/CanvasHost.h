@@ -38,7 +38,7 @@ public:
     HDC DeviceContext() const override { return memory.Get(); }
     HWND Hwnd() const override { return reader.Hwnd(); }
     HINSTANCE InstanceHandle() const override { return reader.InstanceHandle(); }
-    HGDIOBJ SelectFont(unsigned) override { return nullptr; }
+    HFONT Font(unsigned index) const override { return reader.Font(index); }
     unsigned LineStartCell(unsigned line) override { return reader.LineStartCell(line); }
     TextLayer& GetTextLayer() override { return reader.GetTextLayer(); }
 

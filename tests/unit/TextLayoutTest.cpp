@@ -117,7 +117,7 @@ TEST_F(TextLayoutTest, RowsAndLinesStandOneAndAHalfLineHeightsApart) {
 TEST_F(TextLayoutTest, CellWidthsAreTheFontsAdvanceWidths) {
     LayOut(std::wstring(L"Title\r\n") + kParagraph);
     HDC dc = reader.DeviceContext();
-    reader.SelectFont(0);
+    SelectedObject font(dc, reader.Font(0));
     const LineText& text = lines.At(1).Text();
     for (unsigned c = 0; c < text.count; ++c) {
         CharCell& cell = CellOf(1, c);
