@@ -295,10 +295,11 @@ TEST_F(Playback, ADeviceThatFailsEndsThePlaybackCleanly) {
         EXPECT_TRUE(failHost.LitAtEnd().empty()) << f.what << ": a segment stays lit";
         EXPECT_EQ(failing.Succeeded(WaveOutCall::Open), failing.Succeeded(WaveOutCall::Close)) << f.what;
         EXPECT_EQ(failing.Succeeded(WaveOutCall::Prepare), failing.Succeeded(WaveOutCall::Unprepare)) << f.what;
-        const auto streams = Captured(f.writes * 10000);
-        size_t heard = 0;
-        for (const std::string& stream : streams) heard += stream.size();
-        EXPECT_EQ(heard, f.writes * 10000u) << f.what << ": only the written chunks are heard";
+        // The device fills in silence where it runs dry before its closing;
+        // any sound beyond the written chunks would be a chunk never written.
+        std::string heard;
+        for (const std::string& stream : Captured(f.writes * 10000)) heard += stream;
+        EXPECT_TRUE(SameBytes(heard, sound.substr(0, f.writes * 10000))) << f.what << ": only the written chunks are heard";
     }
 }
 
