@@ -220,8 +220,8 @@ prepare_prefix() {
 # Starts the server and, through a program that keeps them up until the
 # server ends, the prefix's services and the virtual desktop, all with their
 # output going to the log, never to a pipe of ctest (see
-# tests/e2e/tools/DesktopKeeper.cpp). Fails when
-# the desktop is not the fixed 1280x1024.
+# tests/e2e/tools/DesktopKeeper.cpp). Fails when the desktop is not the fixed
+# 1280x1024.
 start_wine_desktop() {
     wineserver -p </dev/null >>"$LOG" 2>&1
     local sizeFile="$BUILD/.desktop-size" i from
