@@ -1,4 +1,4 @@
-// Started by tools/test before any test, with its output going nowhere, and
+// Started by tools/test before any test, with its output going to its log, and
 // ended with the wineserver. The prefix's services and the virtual desktop
 // start with the first Wine program and hold on to its output: started from
 // a test program, they would keep ctest's pipes open and ctest would wait
