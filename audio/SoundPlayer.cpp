@@ -151,7 +151,9 @@ SoundPlayer::OpenResult SoundPlayer::OpenTrack() {
 
 SoundPlayer::OpenResult SoundPlayer::OpenWaveFile() {
     openTrack.FreeName();
-    if (!track.Open(CurrentSlot().range.TrackName())) return OpenResult::Unplayable;
+    // A stop ends the walk through the file's chunks, however many there are.
+    const WalkStop stop{&StopRequestedOf, this};
+    if (!track.Open(CurrentSlot().range.TrackName(), stop)) return OpenResult::Unplayable;
     TraceDuration(track.DataSize(), track.Format());
     HWAVEOUT opened = nullptr;
     const MMRESULT result = WaveOut::Open(&opened, &track.Format(), reinterpret_cast<DWORD_PTR>(&WaveOutCallback),
@@ -168,6 +170,8 @@ SoundPlayer::OpenResult SoundPlayer::OpenWaveFile() {
     openTrack.CopyFrom(CurrentSlot().range);
     return OpenResult::Opened;
 }
+
+bool SoundPlayer::StopRequestedOf(void* player) { return static_cast<SoundPlayer*>(player)->StopRequested(); }
 
 void SoundPlayer::TraceDuration(unsigned dataSize, const WAVEFORMATEX& format) {
     PlayTime& duration = GetCurrentFileDuration();
