@@ -5,8 +5,9 @@
 
 namespace {
 // Eighteen: the speaker positions that a channel mask can name (front left to
-// top back right). An audio book is mono or stereo; far beyond the speakers
-// the wave output gives up (63 channels: no memory) or ruins its heap (255).
+// top back right). An audio book is mono or stereo; beyond the speakers the
+// wave output keeps a chunk for ever (33 channels), gives up (63: no memory)
+// or ruins its heap (255).
 const unsigned kMaxChannels = 18;
 // The sound buffers of the system take 100 Hz (DSBFREQUENCY_MIN) and up; below
 // it the wave output runs out of memory (1 and 2 Hz). Sound devices offer up
