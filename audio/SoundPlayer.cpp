@@ -5,6 +5,7 @@
 #include "audio/AudioLock.h"
 #include "audio/CurrentFileDuration.h"
 #include "audio/TrackBytes.h"
+#include "audio/WaveFormatCheck.h"
 #include "audio/WaveOut.h"
 #include "base/BoundedArray.h"
 #include "base/TraceLine.h"
@@ -151,14 +152,19 @@ SoundPlayer::OpenResult SoundPlayer::OpenTrack() {
 
 SoundPlayer::OpenResult SoundPlayer::OpenWaveFile() {
     openTrack.FreeName();
-    if (!track.Open(CurrentSlot().range.TrackName())) return OpenResult::Unplayable;
+    // A stop ends the walk through the file's chunks, however many there are.
+    const WalkStop stop{&StopRequestedOf, this};
+    if (!track.Open(CurrentSlot().range.TrackName(), stop)) return OpenResult::Unplayable;
     TraceDuration(track.DataSize(), track.Format());
+    // The device is never given a format whose fields disagree: it trusts them.
+    if (!IsPlayableFormat(track.Format(), track.FormatBytes())) return OpenResult::Unplayable;
     HWAVEOUT opened = nullptr;
     const MMRESULT result = WaveOut::Open(&opened, &track.Format(), reinterpret_cast<DWORD_PTR>(&WaveOutCallback),
                                           reinterpret_cast<DWORD_PTR>(this));
     // A format that no device takes is a track that cannot be played; no
-    // device at all is no fault of the track, and shows no dialog.
-    if (result == WAVERR_BADFORMAT) return OpenResult::Unplayable;
+    // device at all, or a busy one, is no fault of the track, and shows no
+    // dialog.
+    if (OpenRefusedTheFormat(result)) return OpenResult::Unplayable;
     if (result != MMSYSERR_NOERROR || !opened) return OpenResult::NoDevice;
     device = opened;
     deviceReset = false;
@@ -168,6 +174,8 @@ SoundPlayer::OpenResult SoundPlayer::OpenWaveFile() {
     openTrack.CopyFrom(CurrentSlot().range);
     return OpenResult::Opened;
 }
+
+bool SoundPlayer::StopRequestedOf(void* player) { return static_cast<SoundPlayer*>(player)->StopRequested(); }
 
 void SoundPlayer::TraceDuration(unsigned dataSize, const WAVEFORMATEX& format) {
     PlayTime& duration = GetCurrentFileDuration();

@@ -85,6 +85,7 @@ private:
     void RunPlayback(unsigned number);
     OpenResult OpenTrack();
     OpenResult OpenWaveFile();
+    static bool StopRequestedOf(void* player);
     void TraceDuration(unsigned dataSize, const WAVEFORMATEX& format);
     void ComputeByteRange();
     // False when the device failed: the playback ends.

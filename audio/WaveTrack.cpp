@@ -6,6 +6,24 @@ namespace {
 // The fields of a WAVEFORMATEX up to and including its extra size.
 const unsigned kFixedFormatBytes = 18;
 static_assert(sizeof(WAVEFORMATEX) == kFixedFormatBytes, "WAVEFORMATEX is packed");
+const unsigned kRiffHeaderBytes = 12;
+const unsigned kChunkHeaderBytes = 8;
+// The buffered file functions seek and count in 32-bit signed offsets: no
+// byte past this position can be reached, whatever the file holds there.
+const unsigned long long kLastReachable = 0x7FFFFFFF;
+
+// The file's size in 64 bits; 0 when the system cannot tell it.
+unsigned long long FileSize(const TCHAR* name) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesEx(name, GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+DWORD Le32At(const char* bytes) {
+    DWORD value = 0;
+    memcpy(&value, bytes, sizeof(value));
+    return value;
+}
 }  // namespace
 
 void CloseMmioFile::operator()(HMMIO file) const {
@@ -13,7 +31,7 @@ void CloseMmioFile::operator()(HMMIO file) const {
     (void)mmioClose(file, 0);
 }
 
-bool WaveTrack::Open(const TCHAR* name) {
+bool WaveTrack::Open(const TCHAR* name, WalkStop stop) {
     file.Reset();
     memset(format, 0, sizeof(format));
     formatBytes = 0;
@@ -23,27 +41,50 @@ bool WaveTrack::Open(const TCHAR* name) {
     // mmioOpen takes a writable name; it only reads it when opening.
     file.Reset(mmioOpen(const_cast<TCHAR*>(name), nullptr, MMIO_ALLOCBUF | MMIO_READ));
     if (!file) return false;
-
-    MMCKINFO riff = {};
-    riff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
-    if (mmioDescend(file.Get(), &riff, nullptr, MMIO_FINDRIFF) != MMSYSERR_NOERROR) return false;
-    MMCKINFO chunk = {};
-    chunk.ckid = mmioFOURCC('f', 'm', 't', ' ');
-    if (mmioDescend(file.Get(), &chunk, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) return false;
-    if (!ReadFormat(chunk)) return false;
-    if (mmioAscend(file.Get(), &chunk, 0) != MMSYSERR_NOERROR) return false;
-    MMCKINFO data = {};
-    data.ckid = mmioFOURCC('d', 'a', 't', 'a');
-    if (mmioDescend(file.Get(), &data, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) return false;
-    dataOffset = data.dwDataOffset;
-    dataSize = data.cksize;
-    return true;
+    const unsigned long long size = FileSize(name);
+    return FindChunks(size < kLastReachable ? size : kLastReachable, stop);
 }
 
-// A chunk shorter than a WAVEFORMATEX (the 16 bytes of plain PCM) states no
-// extra bytes; a longer one states at most those that are held.
-bool WaveTrack::ReadFormat(const MMCKINFO& chunk) {
-    const unsigned wanted = chunk.cksize < kFormatCapacity ? chunk.cksize : kFormatCapacity;
+// Chunk by chunk, each found by a seek past the one before: a chunk that is
+// skipped is never read through, a size that points past `end` ends the walk
+// at once, and a stop ends it between two chunks (a file of many tiny chunks
+// takes its time). The first "fmt " counts, and the first "data" after it.
+bool WaveTrack::FindChunks(unsigned long long end, WalkStop stop) {
+    char riff[kRiffHeaderBytes];
+    if (end < kRiffHeaderBytes || !ReadAt(0, riff, kRiffHeaderBytes)) return false;
+    if (memcmp(riff, "RIFF", 4) != 0 || memcmp(riff + 8, "WAVE", 4) != 0) return false;
+    bool haveFormat = false;
+    for (unsigned long long at = kRiffHeaderBytes; at + kChunkHeaderBytes <= end;) {
+        if (stop()) return false;
+        char header[kChunkHeaderBytes];
+        if (!ReadAt(static_cast<unsigned>(at), header, kChunkHeaderBytes)) return false;
+        const DWORD size = Le32At(header + 4);
+        const unsigned long long body = at + kChunkHeaderBytes;
+        if (!haveFormat && memcmp(header, "fmt ", 4) == 0) {
+            if (!ReadFormat(size)) return false;
+            haveFormat = true;
+        } else if (haveFormat && memcmp(header, "data", 4) == 0) {
+            dataOffset = static_cast<unsigned>(body);
+            // What lies past the reachable bytes cannot be played: the sound ends there.
+            const unsigned long long reachable = kLastReachable - body;
+            dataSize = size < reachable ? size : static_cast<unsigned>(reachable);
+            return true;
+        }
+        at = body + size + (size & 1);
+    }
+    return false;
+}
+
+bool WaveTrack::ReadAt(unsigned position, char* bytes, unsigned size) {
+    if (mmioSeek(file.Get(), static_cast<LONG>(position), SEEK_SET) != static_cast<LONG>(position)) return false;
+    return mmioRead(file.Get(), bytes, static_cast<LONG>(size)) == static_cast<LONG>(size);
+}
+
+// From where the file stands, the chunk's body. A chunk shorter than a
+// WAVEFORMATEX (the 16 bytes of plain PCM) states no extra bytes; a longer
+// one states at most those that are held.
+bool WaveTrack::ReadFormat(unsigned chunkSize) {
+    const unsigned wanted = chunkSize < kFormatCapacity ? chunkSize : kFormatCapacity;
     const LONG got = mmioRead(file.Get(), reinterpret_cast<HPSTR>(format), static_cast<LONG>(wanted));
     if (got < 0 || static_cast<unsigned>(got) != wanted) return false;
     formatBytes = wanted;
@@ -56,7 +97,7 @@ bool WaveTrack::ReadFormat(const MMCKINFO& chunk) {
 
 bool WaveTrack::SeekData(unsigned byte) {
     const unsigned long long position = static_cast<unsigned long long>(dataOffset) + byte;
-    if (!file || position > 0x7FFFFFFFull) return false;
+    if (!file || position > kLastReachable) return false;
     return mmioSeek(file.Get(), static_cast<LONG>(position), SEEK_SET) == static_cast<LONG>(position);
 }
 

@@ -10,6 +10,14 @@ struct CloseMmioFile {
 };
 using MmioFile = UniqueHandle<HMMIO, CloseMmioFile>;
 
+// Asked between two chunks while a track's chunks are walked: true gives the
+// walk up. None asks nothing.
+struct WalkStop {
+    bool (*requested)(void* context) = nullptr;
+    void* context = nullptr;
+    bool operator()() const { return requested && requested(context); }
+};
+
 // One open track file: a RIFF file of form "WAVE", its format as its "fmt "
 // chunk gives it, and where its "data" chunk's sound lies in the file.
 class WaveTrack {
@@ -23,9 +31,11 @@ public:
     WaveTrack& operator=(const WaveTrack&) = delete;
 
     // Opens `name` (a null name opens nothing) and finds its chunks. False
-    // when the file is missing, is no RIFF "WAVE" file or lacks "fmt " or
-    // "data"; the file then stays open until the next Open or Close.
-    [[nodiscard]] bool Open(const TCHAR* name);
+    // when the file is missing, is no RIFF "WAVE" file, lacks "fmt " or a
+    // "data" after it within the part of the file that can be read, or when
+    // `stop` gives the walk up; the file then stays open until the next Open
+    // or Close.
+    [[nodiscard]] bool Open(const TCHAR* name, WalkStop stop = WalkStop());
     void Close() { file.Reset(); }
     bool IsOpen() const { return static_cast<bool>(file); }
 
@@ -43,7 +53,9 @@ public:
     unsigned Read(char* buffer, unsigned size);
 
 private:
-    [[nodiscard]] bool ReadFormat(const MMCKINFO& chunk);
+    [[nodiscard]] bool FindChunks(unsigned long long end, WalkStop stop);
+    [[nodiscard]] bool ReadAt(unsigned position, char* bytes, unsigned size);
+    [[nodiscard]] bool ReadFormat(unsigned chunkSize);
 
     MmioFile file;
     alignas(WAVEFORMATEX) unsigned char format[kFormatCapacity] = {};

@@ -122,6 +122,11 @@ public:
         std::lock_guard<std::mutex> guard(mutex);
         return succeeded[static_cast<int>(call)];
     }
+    // Every call made, whatever it answered.
+    unsigned Calls(WaveOutCall call) {
+        std::lock_guard<std::mutex> guard(mutex);
+        return calls[static_cast<int>(call)];
+    }
     std::vector<unsigned> Writes() {
         std::lock_guard<std::mutex> guard(mutex);
         return writes;

@@ -10,6 +10,7 @@
 #include "audio/CurrentFileDuration.h"
 #include "audio/SegmentAudioPlayer.h"
 #include "tests/e2e/harness/AudioCapture.h"
+#include "tests/unit/DamagedTracks.h"
 #include "tests/unit/PlayerTestSupport.h"
 #include "tests/unit/ScratchFolder.h"
 #include "tests/unit/WaveFiles.h"
@@ -241,6 +242,42 @@ TEST_F(Playback, ATrackThatCannotBePlayedAsWavBringsUpTheHostsDialogOnly) {
     EXPECT_EQ(probe.Writes().size(), 0u);
 }
 
+// A track damaged in its header or its chunks is as unplayable as a missing
+// one: the dialog, nothing lit, and the device never asked to open, as it
+// trusts the format it is given. The worker ends by itself.
+TEST_F(Playback, ADamagedTrackBringsUpTheDialogWithoutAskingTheDevice) {
+    for (const damaged::TrackFile& track : damaged::Unplayable()) {
+        ASSERT_TRUE(track.Write(L"bad.wav")) << track.name;
+        CountingProbe watching;
+        SetWaveOutProbe(&watching);
+        RecordingHost badHost({{L"bad.wav", 0, 100}});
+        {
+            SegmentAudioPlayer badPlayer(&badHost);
+            ASSERT_NE(badPlayer.Play(0), 0u);
+            EXPECT_TRUE(badPlayer.WaitUntilIdle(5000)) << track.name << ": the worker does not end";
+        }
+        SetWaveOutProbe(&probe);
+        EXPECT_EQ(badHost.Missing(), 1) << track.name;
+        EXPECT_TRUE(badHost.Reports().empty()) << track.name << ": nothing may be lit";
+        EXPECT_EQ(watching.Calls(WaveOutCall::Open), 0u) << track.name << ": the device was asked";
+        EXPECT_TRUE(DeleteFileW(L"bad.wav")) << track.name;
+    }
+    EXPECT_TRUE(e2e::audio::Streams().empty());
+}
+
+// Walking a quarter of a billion empty chunks takes many seconds; a stop ends
+// the walk, and the worker with it, and a stopped playback shows no dialog.
+TEST_F(Playback, AStopEndsTheWalkThroughATracksChunks) {
+    ASSERT_TRUE(damaged::TinyChunksWithoutSound().Write(L"tiny.wav"));
+    host.SetTable({{L"tiny.wav", 0, 100}});
+    ASSERT_NE(player.Play(0), 0u);
+    Sleep(300);  // the worker is walking by now
+    player.RequestStop();
+    EXPECT_TRUE(player.WaitUntilIdle(5000)) << "the walk went on after the stop";
+    EXPECT_EQ(host.Missing(), 0);
+    EXPECT_EQ(probe.Calls(WaveOutCall::Open), 0u);
+}
+
 TEST_F(Playback, AMissingTrackAtAChangeComesAfterTheOldTracksSound) {
     const std::string sound = Sound(200000);
     AddTrack(L"a.wav", StereoTrack(sound));
@@ -271,7 +308,10 @@ struct DeviceFailure {
 TEST_F(Playback, ADeviceThatFailsEndsThePlaybackCleanly) {
     const std::vector<DeviceFailure> failures = {
         {"no device at all", WaveOutCall::Open, 1, MMSYSERR_NODRIVER, 0, 0},
+        {"no device of that number", WaveOutCall::Open, 1, MMSYSERR_BADDEVICEID, 0, 0},
+        {"a busy device", WaveOutCall::Open, 1, MMSYSERR_ALLOCATED, 0, 0},
         {"a device that takes no such format", WaveOutCall::Open, 1, WAVERR_BADFORMAT, 1, 0},
+        {"a device that cannot use the format at all", WaveOutCall::Open, 1, MMSYSERR_INVALPARAM, 1, 0},
         {"a header that cannot be prepared", WaveOutCall::Prepare, 3, MMSYSERR_NOMEM, 0, 2},
         {"a write that fails", WaveOutCall::Write, 3, MMSYSERR_INVALPARAM, 0, 2},
         {"a first write that fails", WaveOutCall::Write, 1, MMSYSERR_INVALPARAM, 0, 0},

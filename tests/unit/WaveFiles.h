@@ -69,4 +69,26 @@ inline bool WriteFile(const wchar_t* name, const std::string& bytes) {
     return fclose(file) == 0 && written;
 }
 
+// A file of `size` bytes holding `head` at its start and `tail` at `tailAt`.
+// The bytes between are never written: the file system keeps them as a hole
+// of zeros, so a file of gigabytes costs no disk.
+inline bool WriteSparseFile(const wchar_t* name, const std::string& head, unsigned long long size,
+                            unsigned long long tailAt = 0, const std::string& tail = "") {
+    HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const auto writeAt = [file](unsigned long long at, const std::string& bytes) {
+        LARGE_INTEGER position;
+        position.QuadPart = static_cast<LONGLONG>(at);
+        DWORD written = 0;
+        return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) &&
+               ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+               written == bytes.size();
+    };
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    const bool written = writeAt(0, head) && (tail.empty() || writeAt(tailAt, tail)) &&
+                         SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    return CloseHandle(file) && written;
+}
+
 }  // namespace wavefiles

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/WaveTrack.h"
+#include "tests/unit/DamagedTracks.h"
 #include "tests/unit/ScratchFolder.h"
 #include "tests/unit/WaveFiles.h"
 
@@ -134,6 +135,76 @@ TEST(WaveTrack, ReadsNoFurtherThanTheFileHolds) {
     char bytes[1000];
     EXPECT_EQ(track.Read(bytes, 1000), 100u);
     EXPECT_EQ(track.Read(bytes, 1000), 0u);
+}
+
+// Answers the walk's questions, and says stop from the `stopAt`-th on.
+struct CountingStop {
+    unsigned asked = 0;
+    unsigned stopAt = 0;  // 0: never
+    static bool Requested(void* context) {
+        CountingStop& self = *static_cast<CountingStop*>(context);
+        ++self.asked;
+        return self.stopAt != 0 && self.asked >= self.stopAt;
+    }
+    WalkStop Stop() { return WalkStop{&Requested, this}; }
+};
+
+// A chunk whose size points past the file, or sound where the buffered file
+// functions cannot reach (past 2 GB), ends the walk at once: none of the file
+// after it is read, and the track cannot be played.
+TEST(WaveTrack, AWalkThatCannotReachTheSoundEndsAtOnce) {
+    ScratchFolder folder;
+    for (const damaged::TrackFile& file : {damaged::HugeChunkBeforeTheSound(), damaged::SoundPast2GB()}) {
+        ASSERT_TRUE(file.Write(L"far.wav")) << file.name;
+        CountingStop stop;
+        WaveTrack track;
+        EXPECT_FALSE(track.Open(TEXT("far.wav"), stop.Stop())) << file.name;
+        EXPECT_EQ(stop.asked, 2u) << file.name << ": the walk went on past the format and the chunk after it";
+    }
+}
+
+// The walk asks before every chunk, and the first stop ends it: a file of
+// many tiny chunks keeps no one busy after a stop.
+TEST(WaveTrack, AStopEndsTheWalkBetweenTwoChunks) {
+    ScratchFolder folder;
+    ASSERT_TRUE(damaged::TinyChunksWithoutSound().Write(L"tiny.wav"));
+    for (unsigned stopAt : {1u, 2u, 5000u}) {
+        CountingStop stop;
+        stop.stopAt = stopAt;
+        WaveTrack track;
+        EXPECT_FALSE(track.Open(TEXT("tiny.wav"), stop.Stop())) << stopAt;
+        EXPECT_EQ(stop.asked, stopAt) << "the walk went on after the stop";
+    }
+    // Without a stop the same walk runs to the file's end and finds no sound.
+    const std::string chunks(8 * 3000, '\0');
+    ASSERT_TRUE(WriteFile(L"empty.wav", damaged::RiffHeader(36 + chunks.size()) +
+                                            damaged::ChunkBytes(Format(WAVE_FORMAT_PCM, 1, 8000, 8)) + chunks));
+    CountingStop never;
+    WaveTrack track;
+    EXPECT_FALSE(track.Open(TEXT("empty.wav"), never.Stop()));
+    EXPECT_EQ(never.asked, 3001u) << "the format, then each empty chunk";
+}
+
+// Sound that begins before 2 GB and runs on past it ends where the file can
+// still be read.
+TEST(WaveTrack, SoundRunningPast2GBEndsWhereItCanBeRead) {
+    ScratchFolder folder;
+    const std::string front = damaged::ChunkBytes(Format(WAVE_FORMAT_PCM, 1, 8000, 8));
+    const unsigned long long dataAt = 0x7FFFFF00ull;  // the sound's first byte
+    const std::uint32_t hole = static_cast<std::uint32_t>(dataAt - 8 - 8 - 12 - front.size());
+    const std::string sound = Sound(1000);
+    const std::string tail = damaged::ChunkHeader("data", 0x100000) + sound;
+    const unsigned long long total = dataAt + 0x100000;
+    ASSERT_TRUE(WriteSparseFile(L"long.wav", damaged::RiffHeader(total) + front + damaged::ChunkHeader("JUNK", hole),
+                                total, dataAt - 8, tail));
+    WaveTrack track;
+    ASSERT_TRUE(track.Open(TEXT("long.wav")));
+    EXPECT_EQ(track.DataOffset(), dataAt);
+    EXPECT_EQ(track.DataSize(), 0xFFu) << "the sound does not end at the last byte that can be read";
+    ASSERT_TRUE(track.SeekData(0));
+    char bytes[0xFF];
+    ASSERT_EQ(track.Read(bytes, sizeof(bytes)), sizeof(bytes));
+    EXPECT_EQ(std::string(bytes, sizeof(bytes)), sound.substr(0, sizeof(bytes)));
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include "../support/TestSupport.h"
 #include "PageSpots.h"
 #include "SpokenTracks.h"
+#include "tests/unit/DamagedTracks.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace e2e {
@@ -440,6 +443,139 @@ INSTANTIATE_TEST_SUITE_P(Formats, ReadingAloudFormats,
                          testing::Values(FormatCase{"Mono8BitAt8kHz", L"pcm8-mono-8k", true},
                                          FormatCase{"Stereo16BitAt44kHz", L"pcm16-stereo-44k", false}),
                          [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
+
+// Processor time of each thread of a process, in 100 ns units. Wine tells
+// another process's times only thread by thread (for a whole process it
+// gives the caller's own).
+std::map<DWORD, ULONGLONG> ThreadTimes(DWORD processId) {
+    std::map<DWORD, ULONGLONG> times;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return times;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != processId) continue;
+        HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+        if (!thread) continue;
+        FILETIME created, ended, kernel, user;
+        if (GetThreadTimes(thread, &created, &ended, &kernel, &user)) {
+            const auto ticks = [](const FILETIME& t) { return (ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+            times[entry.th32ThreadID] = ticks(kernel) + ticks(user);
+        }
+        CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    return times;
+}
+
+// Milliseconds of processor time that the process's threads spend in the
+// next `windowMs`. A thread that spins spends about all of it.
+ULONGLONG BusyMsDuring(DWORD processId, DWORD windowMs) {
+    const auto before = ThreadTimes(processId);
+    Sleep(windowMs);
+    ULONGLONG busy = 0;
+    for (const auto& [thread, time] : ThreadTimes(processId)) {
+        const auto earlier = before.find(thread);
+        busy += time - (earlier == before.end() ? 0 : std::min(earlier->second, time));
+    }
+    return busy / 10000;
+}
+
+// What a right click on a track damaged in its header or its chunks must
+// bring: the purchase dialog; or, for a walk too long to wait for, an end at
+// the stopping right click; or, for an unusual header whose fields agree,
+// exactly the sound.
+enum class Outcome { Dialog, EndsAtTheStop, ExactSound };
+
+struct DamagedCase {
+    damaged::TrackFile file;  // no head: the sample's track, rewritten
+    Outcome outcome;
+};
+
+std::vector<DamagedCase> DamagedCases() {
+    std::vector<DamagedCase> cases;
+    for (const damaged::TrackFile& file : damaged::Unplayable()) cases.push_back({file, Outcome::Dialog});
+    cases.push_back({damaged::TinyChunksWithoutSound(), Outcome::EndsAtTheStop});
+    cases.push_back({{"ExtensibleHeaderAndAnOddChunk", "", 0, 0, ""}, Outcome::ExactSound});
+    return cases;
+}
+
+// The sample's sound behind an extensible header of the same format, with a
+// chunk of odd size and its pad byte before it.
+std::string ExtensibleTrack(const Track& track) {
+    using namespace wavefiles;
+    const std::string subFormatPcm("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
+    const std::uint32_t mask = track.channels == 1 ? 4 : 3;  // front centre, or front left and right
+    const std::string format = Le16(0xFFFE) + Le16(static_cast<std::uint16_t>(track.channels)) + Le32(track.rate) +
+                               Le32(track.avgBytes) + Le16(static_cast<std::uint16_t>(track.blockAlign)) +
+                               Le16(static_cast<std::uint16_t>(track.bits)) + Le16(22) +
+                               Le16(static_cast<std::uint16_t>(track.bits)) + Le32(mask) + subFormatPcm;
+    return Riff({{"fmt ", format}, {"odd ", "abc"}, {"data", track.data}});
+}
+
+class DamagedTrack : public Reading, public testing::WithParamInterface<std::tuple<Variant, int>> {};
+
+// Whatever the track, nothing crashes, nothing spins, and Exit ends the
+// program at once with 0.
+TEST_P(DamagedTrack, BringsTheDialogOrItsSoundAndTheProgramEndsCleanly) {
+    const auto [variant, row] = GetParam();
+    const DamagedCase c = DamagedCases()[static_cast<size_t>(row)];
+    const std::wstring trackFile = folder.File(TrackFileName(32));
+    if (c.outcome == Outcome::ExactSound) {
+        AddTracks({32});
+        ASSERT_TRUE(folder.RemoveFile(TrackFileName(32)));  // a link to the sample's own track
+        ASSERT_TRUE(folder.WriteFile(TrackFileName(32), ExtensibleTrack(tracks[32])));
+    } else {
+        ASSERT_TRUE(c.file.Write(trackFile.c_str()));
+    }
+    Start(variant, 100000000);  // the page opens at the book's last row, on track 32
+    const auto word = LastSegmentWord();
+    ASSERT_TRUE(word.has_value());
+    ASSERT_TRUE(reader.RightClick(*word));
+    const ULONGLONG kMostBusyMs = 250;  // of a second; a spinning thread takes nearly all of it
+
+    switch (c.outcome) {
+    case Outcome::Dialog: {
+        DialogWindow dialog;
+        ASSERT_TRUE(WaitForPurchaseDialog(dialog, 10000)) << "no purchase dialog";
+        EXPECT_LT(BusyMsDuring(reader.ProcessId(), 1000), kMostBusyMs) << "busy while the dialog is up";
+        ASSERT_TRUE(ClosePurchaseDialog(dialog));
+        EXPECT_FALSE(SomethingLit());
+        EXPECT_TRUE(audio::Streams().empty()) << "sound from a damaged track";
+        break;
+    }
+    case Outcome::EndsAtTheStop:
+        Sleep(300);  // well into the walk through its chunks
+        ASSERT_TRUE(reader.RightClick(*word));
+        EXPECT_LT(BusyMsDuring(reader.ProcessId(), 1000), kMostBusyMs) << "busy after the stop";
+        EXPECT_FALSE(PurchaseDialogShown()) << "a dialog for a stopped playback";
+        EXPECT_TRUE(audio::Streams().empty());
+        break;
+    case Outcome::ExactSound: {
+        SettledBytes();
+        const auto expected =
+            spoken::StreamsOf(spoken::PlaybackPieces(kLastSegment, kLastSegment, Tracks()), Tracks());
+        const auto streams = audio::Streams();
+        ASSERT_EQ(streams.size(), 1u);
+        EXPECT_FALSE(SoundMismatch(streams[0], expected[0], Silence()).has_value()) << "not segment 7713's sound";
+        EXPECT_FALSE(PurchaseDialogShown());
+        break;
+    }
+    }
+    EXPECT_TRUE(reader.Running()) << "the program ended by itself";
+    ASSERT_TRUE(reader.PostCommand(IDM_EXIT));
+    EXPECT_EQ(reader.WaitForExit(2000), std::optional<DWORD>(0u));
+}
+
+std::string DamagedTrackTestName(const testing::TestParamInfo<DamagedTrack::ParamType>& info) {
+    const std::string variant = std::get<0>(info.param) == Variant::Unicode ? "Unicode_" : "Ansi_";
+    return variant + DamagedCases()[static_cast<size_t>(std::get<1>(info.param))].file.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, DamagedTrack,
+                         testing::Combine(testing::Values(Variant::Unicode, Variant::Ansi),
+                                          testing::Range(0, static_cast<int>(DamagedCases().size()))),
+                         DamagedTrackTestName);
 
 }  // namespace
 }  // namespace e2e
