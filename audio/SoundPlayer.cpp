@@ -363,8 +363,10 @@ void SoundPlayer::WaitForCurrentSlot() {
 bool SoundPlayer::WaitForEmptyRing(bool stopEndsWait) {
     for (;;) {
         HandleAllReturned();
-        if (!AnySlotQueued()) return true;
+        // A stop that came while the last chunk was coming back still
+        // counts: what follows the wait must not begin.
         if (stopEndsWait && StopRequested()) return false;
+        if (!AnySlotQueued()) return true;
         SleepUntilWoken();
     }
 }

@@ -104,7 +104,8 @@ private:
     void HandleAllReturned();
     void OnBufferDone(WAVEHDR& header);
     void WaitForCurrentSlot();
-    // False when a stop ended the wait before the device had every chunk back.
+    // False when a stop ended the wait (`stopEndsWait`), whether or not the
+    // device had every chunk back by then.
     bool WaitForEmptyRing(bool stopEndsWait);
     void SleepUntilWoken();
     void Drain();
