@@ -24,9 +24,8 @@ const DWORD kRequestedStackBytes = 1000;
 SoundPlayer::SoundPlayer() {
     TraceLine trace;
     trace.AppendText("Start Sound Player").EndLine(0);
-    // The counts say nothing the open does not: a missing device shows there.
-    (void)auxGetNumDevs();
-    (void)waveOutGetNumDevs();
+    // The device counts load the sound library's drivers, which the window's
+    // first page does not need: a worker makes them (PrepareDevices).
     // Without the signal no worker could ever wait: StartThread refuses then.
     wakeUp.Reset(CreateEvent(nullptr, FALSE, FALSE, nullptr));
 }
@@ -78,6 +77,13 @@ bool SoundPlayer::WaitUntilIdle(DWORD timeoutMs) {
     return !worker || WaitForSingleObject(worker.Get(), timeoutMs) == WAIT_OBJECT_0;
 }
 
+void SoundPlayer::PrepareDevices() {
+    if (worker) return;  // a playback has begun: it counts them
+    HANDLE created = CreateThread(nullptr, kRequestedStackBytes, CountDevicesMain, this, 0, nullptr);
+    // Without the thread the first playback counts them.
+    if (created) worker.Reset(created);
+}
+
 bool SoundPlayer::StopRequested() {
     ScopedLock guard(AudioLock());
     return stopRequested || playbackNumber != playbackInHand;
@@ -118,6 +124,7 @@ void SoundPlayer::RunPlayback(unsigned number) {
     playbackInHand = number;
     ringIndex = 0;
     announceNext = true;
+    CountDevicesOnce();
     bool going = !StopRequested() && PrepareFirst();
     while (going && !StopRequested()) {
         const OpenResult opened = OpenTrack();
@@ -131,6 +138,20 @@ void SoundPlayer::RunPlayback(unsigned number) {
         going = !StopRequested() && Advance();
     }
     Drain();
+}
+
+DWORD WINAPI SoundPlayer::CountDevicesMain(LPVOID player) {
+    static_cast<SoundPlayer*>(player)->CountDevicesOnce();
+    return 1;
+}
+
+// The counts say nothing the open does not: a missing device shows there.
+// Made once, before the first playback opens anything.
+void SoundPlayer::CountDevicesOnce() {
+    if (devicesCounted) return;
+    devicesCounted = true;
+    (void)auxGetNumDevs();
+    (void)waveOutGetNumDevs();
 }
 
 // Consecutive ranges of one track go on with the open file and device; a
