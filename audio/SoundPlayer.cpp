@@ -271,9 +271,11 @@ SoundPlayer::FillResult SoundPlayer::FillCurrentSlot() {
     header.dwBytesRecorded = 0;
     header.dwLoops = 1;
     header.dwUser = ringIndex;
-    // Plain streaming: a chunk marked as a loop of one pass is held back by
-    // the wave output until it has played, and a short chunk then leaves a
-    // gap of silence before the next.
+    // Plain buffers, not loops of one pass: marked WHDR_BEGINLOOP |
+    // WHDR_ENDLOOP, chunks of 16-bit stereo 44.1 kHz sound left about 43 ms
+    // of silence after the first chunk and lost the end of the last one in
+    // every playback measured under Wine; plain chunks left neither, in any
+    // of the sample's formats (tools/bench, silence filled in within a track).
     header.dwFlags = 0;
     if (WaveOut::Prepare(slot.device, &header) != MMSYSERR_NOERROR) {
         slot.FreeChunk();
