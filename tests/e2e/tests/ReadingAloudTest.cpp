@@ -152,9 +152,10 @@ protected:
 
     // Chapter 10's heading at the top of the page, then the row that begins
     // with track 32's first segment.
-    std::optional<POINT> FirstOfTrack32Word() {
-        if (!reader.Command(kChapterTen)) return std::nullopt;
-        const auto rows = Rows();
+    std::optional<POINT> FirstOfTrack32Word() { return FirstOfTrack32Word(reader); }
+    static std::optional<POINT> FirstOfTrack32Word(ReaderSession& session) {
+        if (!session.Command(kChapterTen)) return std::nullopt;
+        const auto rows = spots::Rows(session.Screenshot());
         if (rows.size() < 2 || rows[1].words.empty()) return std::nullopt;
         return spots::Middle(rows[1].words.front());
     }
@@ -468,6 +469,49 @@ TEST_P(ReadingAloud, ExitWhileThePurchaseDialogIsUpEndsTheProgram) {
 }
 
 E2E_FOR_BOTH_VARIANTS(ReadingAloud);
+
+class ReadingAloudAfterStart : public Reading {};
+
+// The sound library and the device counts are left out of start-up, for a
+// worker of the player; the first playback after a start must light its
+// segment all the same. Thirty starts, the variants in turn, each clicking
+// track 32's first segment once. The captured device plays faster than real
+// time, so the voice may have moved on to the next segment by the time the
+// page is looked at: any lit segment will do.
+TEST_F(ReadingAloudAfterStart, TheFirstPlaybackOfEveryStartLightsItsSegment) {
+    AddTracks({32});
+    struct Place {
+        POINT word;
+        int offset;
+    };
+    const Variant variants[] = {Variant::Unicode, Variant::Ansi};
+    Place places[2] = {};
+    for (int v = 0; v < 2; ++v) {
+        ASSERT_TRUE(settings::Remove());
+        ReaderSession session;
+        ASSERT_TRUE(session.StartReader(variants[v], folder));
+        const auto word = FirstOfTrack32Word(session);
+        ASSERT_TRUE(word.has_value());
+        const auto offset = settings::SavedScrollOffset();
+        ASSERT_TRUE(offset.has_value());
+        places[v] = {*word, *offset};
+        ASSERT_TRUE(session.Close());
+        ASSERT_EQ(session.WaitForExit(5000), std::optional<DWORD>(0u));
+    }
+    for (int start = 1; start <= 30; ++start) {
+        const int v = start % 2;
+        const Place& place = places[v];
+        ASSERT_TRUE(settings::SaveScrollOffset(place.offset));  // opens at chapter 10
+        ReaderSession session;
+        ASSERT_TRUE(session.StartReader(variants[v], folder)) << "start " << start;
+        ASSERT_TRUE(session.RightClick(place.word)) << "start " << start;
+        const bool lit = WaitUntil([&] { return spots::Lit(session.Screenshot()) > 0; }, 1000);
+        EXPECT_TRUE(lit) << "start " << start << " (" << VariantName(variants[v])
+                         << "): the first playback's segment was not lit within a second";
+        ASSERT_TRUE(session.Close());
+        ASSERT_EQ(session.WaitForExit(5000), std::optional<DWORD>(0u)) << "start " << start;
+    }
+}
 
 // The sample's two other formats: 8-bit mono at 8 kHz and 16-bit stereo at
 // 44.1 kHz (4 bytes a frame, so that offsets must fall on whole frames).
