@@ -75,6 +75,22 @@ TEST_F(Playback, WritesARangeInChunksAndPlaysExactlyItsBytes) {
     ExpectDeviceClosedAsOftenAsOpened();
 }
 
+// The window has the devices counted on a worker of their own once its page
+// is drawn; a playback started meanwhile waits for that worker and plays as
+// ever.
+TEST_F(Playback, APlaybackStartedWhileTheDevicesAreCountedPlaysAsEver) {
+    const std::string sound = Sound(100000);
+    AddTrack(L"a.wav", StereoTrack(sound));
+    host.SetTable({{L"a.wav", 100, 300}});
+    player.PrepareDevices();
+    const unsigned playback = PlayToTheEnd(0);
+    const auto streams = Captured(Byte(300) - Byte(100));
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100), Byte(300) - Byte(100))));
+    EXPECT_EQ(host.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}}));
+    ExpectDeviceClosedAsOftenAsOpened();
+}
+
 // Within a track: segment, the gap up to the next segment, the next segment,
 // all on one device without a pause; the table's last segment has no gap.
 TEST_F(Playback, GoesOnThroughGapsAndSegmentsOfOneTrackOnOneDevice) {
