@@ -25,9 +25,8 @@ const DWORD kRequestedStackBytes = 1000;
 SoundPlayer::SoundPlayer() {
     TraceLine trace;
     trace.AppendText("Start Sound Player").EndLine(0);
-    // The counts say nothing the open does not: a missing device shows there.
-    (void)auxGetNumDevs();
-    (void)waveOutGetNumDevs();
+    // The device counts load the sound library's drivers, which the window's
+    // first page does not need: a worker makes them (PrepareDevices).
     // Without the signal no worker could ever wait: StartThread refuses then.
     wakeUp.Reset(CreateEvent(nullptr, FALSE, FALSE, nullptr));
 }
@@ -79,6 +78,13 @@ bool SoundPlayer::WaitUntilIdle(DWORD timeoutMs) {
     return !worker || WaitForSingleObject(worker.Get(), timeoutMs) == WAIT_OBJECT_0;
 }
 
+void SoundPlayer::PrepareDevices() {
+    if (worker) return;  // a playback has begun: it counts them
+    HANDLE created = CreateThread(nullptr, kRequestedStackBytes, CountDevicesMain, this, 0, nullptr);
+    // Without the thread the first playback counts them.
+    if (created) worker.Reset(created);
+}
+
 bool SoundPlayer::StopRequested() {
     ScopedLock guard(AudioLock());
     return stopRequested || playbackNumber != playbackInHand;
@@ -119,6 +125,7 @@ void SoundPlayer::RunPlayback(unsigned number) {
     playbackInHand = number;
     ringIndex = 0;
     announceNext = true;
+    CountDevicesOnce();
     bool going = !StopRequested() && PrepareFirst();
     while (going && !StopRequested()) {
         const OpenResult opened = OpenTrack();
@@ -132,6 +139,20 @@ void SoundPlayer::RunPlayback(unsigned number) {
         going = !StopRequested() && Advance();
     }
     Drain();
+}
+
+DWORD WINAPI SoundPlayer::CountDevicesMain(LPVOID player) {
+    static_cast<SoundPlayer*>(player)->CountDevicesOnce();
+    return 1;
+}
+
+// The counts say nothing the open does not: a missing device shows there.
+// Made once, before the first playback opens anything.
+void SoundPlayer::CountDevicesOnce() {
+    if (devicesCounted) return;
+    devicesCounted = true;
+    (void)auxGetNumDevs();
+    (void)waveOutGetNumDevs();
 }
 
 // Consecutive ranges of one track go on with the open file and device; a
@@ -258,9 +279,11 @@ SoundPlayer::FillResult SoundPlayer::FillCurrentSlot() {
     header.dwBytesRecorded = 0;
     header.dwLoops = 1;
     header.dwUser = ringIndex;
-    // Plain streaming: a chunk marked as a loop of one pass is held back by
-    // the wave output until it has played, and a short chunk then leaves a
-    // gap of silence before the next.
+    // Plain buffers, not loops of one pass: marked WHDR_BEGINLOOP |
+    // WHDR_ENDLOOP, chunks of 16-bit stereo 44.1 kHz sound left about 43 ms
+    // of silence after the first chunk and lost the end of the last one in
+    // every playback measured under Wine; plain chunks left neither, in any
+    // of the sample's formats (tools/bench, silence filled in within a track).
     header.dwFlags = 0;
     if (WaveOut::Prepare(slot.device, &header) != MMSYSERR_NOERROR) {
         slot.FreeChunk();
@@ -371,8 +394,10 @@ void SoundPlayer::WaitForCurrentSlot() {
 bool SoundPlayer::WaitForEmptyRing(bool stopEndsWait) {
     for (;;) {
         HandleAllReturned();
-        if (!AnySlotQueued()) return true;
+        // A stop that came while the last chunk was coming back still
+        // counts: what follows the wait must not begin.
         if (stopEndsWait && StopRequested()) return false;
+        if (!AnySlotQueued()) return true;
         SleepUntilWoken();
     }
 }

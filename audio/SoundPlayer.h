@@ -42,6 +42,11 @@ public:
     // Waits up to `timeoutMs` for the latest playback to end by itself; true
     // when no worker runs. From the thread that starts the playbacks.
     [[nodiscard]] bool WaitUntilIdle(DWORD timeoutMs);
+    // Counts the devices, which loads the sound library and its drivers, on
+    // a worker of its own that a playback started meanwhile waits for; the
+    // first playback counts them itself when this never ran. For the window,
+    // once its first page is drawn, before any playback.
+    void PrepareDevices();
 
     // The ring. Worker only, like the slots themselves.
     PlaySlot& Slot(unsigned i) { return slots[i & 3]; }
@@ -79,10 +84,12 @@ private:
     enum class FillResult { More, Last, NoChunk, DeviceFailed };
 
     static DWORD WINAPI ThreadMain(LPVOID start);
+    static DWORD WINAPI CountDevicesMain(LPVOID player);
     static void CALLBACK WaveOutCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR parameter1,
                                          DWORD_PTR parameter2);
 
     void RunPlayback(unsigned number);
+    void CountDevicesOnce();
     OpenResult OpenTrack();
     OpenResult OpenWaveFile();
     static bool StopRequestedOf(void* player);
@@ -105,7 +112,8 @@ private:
     void HandleAllReturned();
     void OnBufferDone(WAVEHDR& header);
     void WaitForCurrentSlot();
-    // False when a stop ended the wait before the device had every chunk back.
+    // False when a stop ended the wait (`stopEndsWait`), whether or not the
+    // device had every chunk back by then.
     bool WaitForEmptyRing(bool stopEndsWait);
     void SleepUntilWoken();
     void Drain();
@@ -117,6 +125,7 @@ private:
     unsigned readPosition = 0;
     unsigned endByte = 0;
     unsigned playbackInHand = 0;
+    bool devicesCounted = false;    // the workers run one after another: no lock
     WaveTrack track;
     PlayRangeBase openTrack;        // names the track that `track` and `device` belong to
     HWAVEOUT device = nullptr;      // the one open device: closed once, by the worker

@@ -25,6 +25,8 @@ MMRESULT Open(HWAVEOUT* device, const WAVEFORMATEX* format, DWORD_PTR callback, 
 }
 
 MMRESULT Prepare(HWAVEOUT device, WAVEHDR* header) {
+    WaveOutProbe* probe = currentProbe;
+    if (probe && header) probe->Preparing(*header);
     return Through(WaveOutCall::Prepare, header,
                    [&] { return waveOutPrepareHeader(device, header, sizeof(WAVEHDR)); });
 }

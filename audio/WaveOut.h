@@ -17,6 +17,9 @@ public:
         (void)call;
         return MMSYSERR_NOERROR;
     }
+    // Before a header is prepared, with what the player has set in it: the
+    // benchmark compares chunk flags this way.
+    virtual void Preparing(WAVEHDR& header) { (void)header; }
     // After each call that reached the system, with its result.
     virtual void After(WaveOutCall call, MMRESULT result, const WAVEHDR* header) {
         (void)call;

@@ -39,6 +39,9 @@ bool Application::Start(HINSTANCE instance, int) {
     readerWindow->StartLoaded(loaded, &cells);
     readerWindow->Invalidate();
     readerWindow->DrawWholeFrame();
+    // The sound library and its drivers load once the page is drawn: off the
+    // way to it, and ready before the first right click.
+    if (SegmentAudioPlayer* player = readerWindow->Player()) player->PrepareDevices();
     return true;
 }
 

@@ -3,8 +3,11 @@
 // real time): from the right click to the first chunk written to the
 // device; from a chunk's return to the repaint that lights the next
 // segment; the worker's processor time per minute of sound; the start of a
-// playback while another still plays; and whether the device ever ran out
-// of chunks within a track. Prints one line per figure to audio-benchmark.txt.
+// playback while another still plays; whether the device ever ran out of
+// chunks within a track; and the silence that the device filled in within a
+// track, in each sample format of the sample edition, with the chunks marked
+// as loops of one pass and as plain buffers. Prints one line per figure to
+// audio-benchmark.txt.
 #include <windows.h>
 
 #include "Clock.h"
@@ -13,11 +16,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <vector>
 
 #include "audio/SegmentAudioPlayer.h"
 #include "audio/WaveOut.h"
 #include "resources/resource.h"
+#include "tests/e2e/harness/AudioCapture.h"
 #include "window/Application.h"
 #include "window/ReaderWindow.h"
 
@@ -36,6 +41,11 @@ double ThreadCpuMs(HANDLE thread) {
 // Watches the player's calls of the wave output from its worker thread.
 class Watch : public WaveOutProbe {
 public:
+    void Preparing(WAVEHDR& header) override {
+        const long flags = chunkFlags.load();
+        if (flags >= 0) header.dwFlags = static_cast<DWORD>(flags);
+    }
+
     void After(WaveOutCall call, MMRESULT result, const WAVEHDR* header) override {
         if (result != MMSYSERR_NOERROR) return;
         const double now = Now();
@@ -50,6 +60,11 @@ public:
             firstOfTrack = false;
             ++held;
             bytesWritten += header ? header->dwBufferLength : 0;
+            ++writes;
+            if (keepBytes && header) {
+                written.append(header->lpData, header->dwBufferLength);
+                chunkEnds.push_back(written.size());
+            }
             break;
         case WaveOutCall::Unprepare:
             if (held > 0) --held;
@@ -72,6 +87,14 @@ public:
     std::atomic<unsigned> foundEmpty{0};
     // Processor time of the worker that closed the device last.
     std::atomic<double> workerCpuMs{-1};
+    std::atomic<unsigned> writes{0};
+    // The flags every chunk is prepared with, or -1 for the player's own.
+    std::atomic<long> chunkFlags{-1};
+    // What was written, and where each chunk ended in it: kept while
+    // `keepBytes` is set, by the worker; read once the worker has ended.
+    std::atomic<bool> keepBytes{false};
+    std::string written;
+    std::vector<size_t> chunkEnds;
 
 private:
     unsigned held = 0;  // worker thread only
@@ -123,6 +146,78 @@ void Report(FILE* out, const char* what, double value, const char* unit) {
 }
 
 const unsigned kFirstOfTrack32 = 7481;
+
+// Silence in a captured stream that is not in what was written: where the
+// device ran dry and filled in. Compared byte by byte, silence in the
+// capture matching written silence first; the sample's tones hold no silent
+// byte, so every run shows where the tone resumes.
+struct FilledSilence {
+    std::vector<size_t> insideBytes;     // each run between the first and the last written byte
+    std::vector<size_t> insideAtChunk;   // the written chunk (from 1) that the run follows
+    size_t leadingBytes = 0;             // before the first written byte
+    bool otherBytes = false;             // sound that was not written, or written sound missing
+    size_t heard = 0;                    // written bytes found in order
+    size_t partsAt = 0;                  // captured byte where sound that was not written begins
+};
+
+FilledSilence FindFilledSilence(const std::string& captured, const std::string& written,
+                                const std::vector<size_t>& chunkEnds, char silence) {
+    FilledSilence found;
+    size_t matched = 0;
+    size_t run = 0;
+    auto endRun = [&] {
+        if (run == 0) return;
+        if (matched == 0) {
+            found.leadingBytes += run;
+        } else if (matched < written.size()) {
+            found.insideBytes.push_back(run);
+            const size_t chunk = static_cast<size_t>(
+                std::upper_bound(chunkEnds.begin(), chunkEnds.end(), matched - 1) - chunkEnds.begin());
+            found.insideAtChunk.push_back(chunk + 1);
+        }
+        run = 0;
+    };
+    for (size_t at = 0; at < captured.size(); ++at) {
+        const char byte = captured[at];
+        if (matched < written.size() && byte == written[matched]) {
+            endRun();
+            ++matched;
+        } else if (byte == silence) {
+            ++run;
+        } else {
+            found.otherBytes = true;
+            found.heard = matched;
+            found.partsAt = at;
+            return found;
+        }
+    }
+    found.heard = matched;
+    found.partsAt = captured.size();
+    if (matched < written.size()) found.otherBytes = true;
+    return found;
+}
+
+struct FlagSet {
+    const char* name;
+    DWORD flags;
+};
+
+struct FormatFolder {
+    const char* name;
+    const wchar_t* folder;  // beside the sample folder, where the benchmark runs
+    unsigned blockAlign;
+    unsigned bytesPerMs;    // rounded down; for the figures only
+    char silence;
+};
+
+struct SilenceFigures {
+    unsigned playbacks = 0;
+    unsigned withSilence = 0;
+    unsigned unreadable = 0;  // no single stream of the written bytes and silence
+    std::vector<double> runSamples;
+    std::vector<size_t> runChunks;
+    size_t leadingBytes = 0;
+};
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -151,6 +246,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         if (!player.WaitUntilIdle(5000)) break;
         Pump(20, [] { return false; });
     }
+    // The first playback after start loads the sound library and its drivers.
+    Report(out, "first right click after start to first chunk written", toFirstChunk.empty() ? -1 : toFirstChunk[0],
+           "ms");
     Report(out, "right click to first chunk written (median of 20)", Median(toFirstChunk), "ms");
     Report(out, "right click to first chunk written (worst of 20)", Worst(toFirstChunk), "ms");
 
@@ -211,6 +309,89 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     Report(out, "start while playing to new first chunk (median of 10)", Median(restart), "ms");
     Report(out, "start while playing to new first chunk (worst of 10)", Worst(restart), "ms");
+
+    // 4. Silence filled in within a track: per sample format and set of chunk
+    // flags, playbacks of eight chunks from one of track 32's first
+    // segments, stopped and drained; the two flag sets take turns, so both
+    // meet the same load.
+    const FlagSet flagSets[] = {{"loop of one pass (BEGINLOOP|ENDLOOP)", WHDR_BEGINLOOP | WHDR_ENDLOOP},
+                                {"plain (0)", 0}};
+    const FormatFolder formats[] = {
+        {"16-bit mono 22.05 kHz", L".", 2, 44, '\0'},
+        {"8-bit mono 8 kHz", L"..\\sample-pcm8-mono-8k", 1, 8, '\x80'},
+        {"16-bit stereo 44.1 kHz", L"..\\sample-pcm16-stereo-44k", 4, 176, '\0'},
+    };
+    const int kSilencePlaybacks = 20;
+    const unsigned kChunksPerPlayback = 8;
+    wchar_t sampleFolder[MAX_PATH];
+    const DWORD folderLength = GetCurrentDirectoryW(MAX_PATH, sampleFolder);
+    fprintf(out, "\nSilence filled in within a track (%d playbacks of %u chunks per format and flag set)\n",
+            kSilencePlaybacks, kChunksPerPlayback);
+    for (const FormatFolder& format : formats) {
+        if (folderLength == 0 || folderLength >= MAX_PATH || !SetCurrentDirectoryW(sampleFolder) ||
+            !SetCurrentDirectoryW(format.folder)) {
+            fprintf(out, "%s: no such folder\n", format.name);
+            continue;
+        }
+        SilenceFigures figures[2];
+        for (int i = 0; i < kSilencePlaybacks; ++i) {
+            for (int set = 0; set < 2; ++set) {
+                if (!e2e::audio::Reset()) break;
+                watch.chunkFlags = static_cast<long>(flagSets[set].flags);
+                watch.written.clear();
+                watch.chunkEnds.clear();
+                watch.writes = 0;
+                watch.keepBytes = true;
+                RightClick(reader, kFirstOfTrack32 + static_cast<unsigned>(i % 5));
+                Pump(30000, [&] { return watch.writes.load() >= kChunksPerPlayback; });
+                RightClick(reader, 0);
+                if (!player.WaitUntilIdle(30000)) break;
+                watch.keepBytes = false;
+                SilenceFigures& f = figures[set];
+                ++f.playbacks;
+                (void)e2e::audio::WaitForBytes(watch.written.size(), 5000);
+                const auto streams = e2e::audio::Streams();
+                if (streams.size() != 1) {
+                    ++f.unreadable;
+                    continue;
+                }
+                const FilledSilence found =
+                    FindFilledSilence(streams[0], watch.written, watch.chunkEnds, format.silence);
+                if (found.otherBytes) {
+                    ++f.unreadable;
+                    if (f.unreadable == 1) {
+                        fprintf(out, "%s, %s: first unreadable stream: %zu of %zu written bytes heard in order,"
+                                     " then other sound at captured byte %zu of %zu\n",
+                                format.name, flagSets[set].name, found.heard, watch.written.size(), found.partsAt,
+                                streams[0].size());
+                    }
+                }
+                if (!found.insideBytes.empty()) ++f.withSilence;
+                for (size_t k = 0; k < found.insideBytes.size(); ++k) {
+                    f.runSamples.push_back(static_cast<double>(found.insideBytes[k] / format.blockAlign));
+                    f.runChunks.push_back(found.insideAtChunk[k]);
+                }
+                f.leadingBytes += found.leadingBytes;
+            }
+        }
+        watch.chunkFlags = -1;
+        for (int set = 0; set < 2; ++set) {
+            const SilenceFigures& f = figures[set];
+            double samples = 0;
+            for (double run : f.runSamples) samples += run;
+            const double rate = format.bytesPerMs / static_cast<double>(format.blockAlign);  // samples a ms
+            fprintf(out, "%-24s %-38s playbacks %2u, with silence inside %2u, runs %3zu, samples %7.0f (%.1f ms),"
+                         " longest run %5.0f samples, median run %5.0f; leading silence %zu bytes; unreadable %u\n",
+                    format.name, flagSets[set].name, f.playbacks, f.withSilence, f.runSamples.size(), samples,
+                    samples / rate, Worst(f.runSamples), Median(f.runSamples), f.leadingBytes, f.unreadable);
+            if (!f.runChunks.empty()) {
+                fprintf(out, "%-24s %-38s runs after chunk:", "", "");
+                for (size_t chunk : f.runChunks) fprintf(out, " %zu", chunk);
+                fprintf(out, "\n");
+            }
+        }
+    }
+    (void)SetCurrentDirectoryW(sampleFolder);
 
     fclose(out);
     SetWaveOutProbe(nullptr);

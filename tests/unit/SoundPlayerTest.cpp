@@ -4,6 +4,7 @@
 // Each test writes the tracks it plays; their bytes tell where they stand.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,22 @@ TEST_F(Playback, WritesARangeInChunksAndPlaysExactlyItsBytes) {
     EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100), 52920))) << "other bytes than the range's";
     EXPECT_EQ(host.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}}));
     EXPECT_EQ(host.Missing(), 0);
+    ExpectDeviceClosedAsOftenAsOpened();
+}
+
+// The window has the devices counted on a worker of their own once its page
+// is drawn; a playback started meanwhile waits for that worker and plays as
+// ever.
+TEST_F(Playback, APlaybackStartedWhileTheDevicesAreCountedPlaysAsEver) {
+    const std::string sound = Sound(100000);
+    AddTrack(L"a.wav", StereoTrack(sound));
+    host.SetTable({{L"a.wav", 100, 300}});
+    player.PrepareDevices();
+    const unsigned playback = PlayToTheEnd(0);
+    const auto streams = Captured(Byte(300) - Byte(100));
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100), Byte(300) - Byte(100))));
+    EXPECT_EQ(host.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}}));
     ExpectDeviceClosedAsOftenAsOpened();
 }
 
@@ -205,6 +222,88 @@ TEST_F(Playback, LeavingTheProgramDoesNotWaitForTheQueuedSound) {
     EXPECT_LT(GetTickCount() - start, 1000u);
     EXPECT_EQ(probe.Succeeded(WaveOutCall::Reset), 1u) << "the device was not told to drop its chunks";
     ExpectDeviceClosedAsOftenAsOpened();
+}
+
+// A host that counts the reads of segment 1: the player reads it once to
+// build the gap before it and once more to make its range, after which the
+// worker's next wait is the one at the change of track.
+class CountingReadsHost : public RecordingHost {
+public:
+    using RecordingHost::RecordingHost;
+    bool GetSegment(unsigned index, Segment& out) override {
+        if (index == 1) ++readsOfSecond;
+        return RecordingHost::GetSegment(index, out);
+    }
+    std::atomic<int> readsOfSecond{0};
+};
+
+// Requests the stop on the worker, as it hands back a chunk of the old
+// track while it waits at the change: with chunks still queued behind that
+// one, or with the last of them.
+class StopInTrackChangeWait : public CountingProbe {
+public:
+    StopInTrackChangeWait(CountingReadsHost& host, bool withLastChunk) : host(host), withLastChunk(withLastChunk) {}
+    void StopWith(SoundPlayer* target) { player = target; }
+
+    MMRESULT Before(WaveOutCall call) override {
+        if (call == WaveOutCall::Unprepare) {
+            const unsigned queuedBehind = Succeeded(WaveOutCall::Write) - ++unprepares;
+            if (player && !stopped && host.readsOfSecond >= 2 && (queuedBehind == 0) == withLastChunk) {
+                stopped = true;
+                player->RequestStop();
+            }
+        }
+        return CountingProbe::Before(call);
+    }
+
+    std::atomic<bool> stopped{false};
+
+private:
+    CountingReadsHost& host;
+    const bool withLastChunk;
+    SoundPlayer* player = nullptr;
+    unsigned unprepares = 0;  // worker only
+};
+
+// The stop ends the wait at the change of track: the next track is not
+// opened, the old track's chunks play out, nothing more is lit, and the
+// worker ends.
+TEST_F(Playback, AStopWhileWaitingAtATrackChangeOpensNoNextTrack) {
+    struct Case {
+        const char* what;
+        bool withLastChunk;
+    };
+    // 8-bit mono at 8 kHz: 4.5 s long, so the gap after segment 0 runs to
+    // 4 s (32000 bytes) in chunks of 800, 10000, 10000 and 11200 bytes, which
+    // take the device long enough that the wait finds some still queued.
+    const std::string first = Sound(36000, 3);
+    AddTrack(L"a.wav", Riff({Format(WAVE_FORMAT_PCM, 1, 8000, 8), {"data", first}}));
+    AddTrack(L"b.wav", StereoTrack(Sound(100000, 4)));
+    for (const Case& c : {Case{"chunks still queued", false}, Case{"the old track's last chunk", true}}) {
+        ASSERT_TRUE(e2e::audio::Reset());
+        CountingReadsHost changeHost({{L"a.wav", 0, 100}, {L"b.wav", 0, 100}});
+        StopInTrackChangeWait stopping(changeHost, c.withLastChunk);
+        SetWaveOutProbe(&stopping);
+        unsigned playback = 0;
+        {
+            SegmentAudioPlayer changePlayer(&changeHost);
+            stopping.StopWith(&changePlayer);
+            playback = changePlayer.Play(0);
+            ASSERT_NE(playback, 0u);
+            ASSERT_TRUE(changePlayer.WaitUntilIdle(kPlaybackTimeoutMs)) << c.what << ": the worker did not end";
+            stopping.StopWith(nullptr);
+        }
+        SetWaveOutProbe(&probe);
+        ASSERT_TRUE(stopping.stopped) << c.what << ": the worker never waited at the change";
+        EXPECT_EQ(stopping.Succeeded(WaveOutCall::Open), 1u) << c.what << ": the next track was opened";
+        EXPECT_EQ(stopping.Succeeded(WaveOutCall::Close), 1u) << c.what;
+        EXPECT_EQ(stopping.Succeeded(WaveOutCall::Prepare), stopping.Succeeded(WaveOutCall::Unprepare)) << c.what;
+        EXPECT_EQ(changeHost.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}}))
+            << c.what << ": the next track's segment was lit after the stop";
+        const auto streams = Captured(32000);
+        ASSERT_EQ(streams.size(), 1u) << c.what;
+        EXPECT_TRUE(SameBytes(streams[0], first.substr(0, 32000), '\x80')) << c.what;
+    }
 }
 
 struct UnplayableCase {

@@ -19,6 +19,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -41,6 +44,52 @@ const WORD kChapterTen = IDM_CHAPTER_FIRST + 9;
 // A chunk is at most 20000 bytes; the ring holds four.
 const size_t kRingBytes = 4 * 20000;
 const wchar_t kPurchaseCaption[] = L"The Lantern Quay CD";
+
+// The DLLs named in a program file's import table, in lower case, which
+// the loader loads before the program's first instruction. Read from the
+// file's PE headers; nothing when they cannot be read.
+std::optional<std::vector<std::string>> ImportedDlls(const std::wstring& exe) {
+    std::string file;
+    if (!ReadWholeFile(exe, file)) return std::nullopt;
+    auto at = [&](size_t offset, size_t size) -> const char* {
+        return offset <= file.size() && size <= file.size() - offset ? file.data() + offset : nullptr;
+    };
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(at(0, sizeof(IMAGE_DOS_HEADER)));
+    if (!dos || dos->e_magic != IMAGE_DOS_SIGNATURE) return std::nullopt;
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(at(dos->e_lfanew, sizeof(IMAGE_NT_HEADERS64)));
+    if (!nt || nt->Signature != IMAGE_NT_SIGNATURE || nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC)
+        return std::nullopt;
+    const size_t sectionsAt = static_cast<size_t>(dos->e_lfanew) + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
+                              nt->FileHeader.SizeOfOptionalHeader;
+    const auto* sections = reinterpret_cast<const IMAGE_SECTION_HEADER*>(
+        at(sectionsAt, sizeof(IMAGE_SECTION_HEADER) * nt->FileHeader.NumberOfSections));
+    if (!sections) return std::nullopt;
+    // Where in the file an address of the loaded image lies.
+    auto fileOffset = [&](DWORD rva) -> std::optional<size_t> {
+        for (WORD k = 0; k < nt->FileHeader.NumberOfSections; ++k) {
+            const IMAGE_SECTION_HEADER& section = sections[k];
+            if (rva >= section.VirtualAddress && rva - section.VirtualAddress < section.SizeOfRawData)
+                return section.PointerToRawData + (rva - section.VirtualAddress);
+        }
+        return std::nullopt;
+    };
+    std::vector<std::string> names;
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0) return names;
+    auto descriptorAt = fileOffset(imports.VirtualAddress);
+    if (!descriptorAt) return std::nullopt;
+    for (size_t d = *descriptorAt;; d += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+        const auto* descriptor = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(at(d, sizeof(IMAGE_IMPORT_DESCRIPTOR)));
+        if (!descriptor) return std::nullopt;
+        if (descriptor->Name == 0) break;
+        const auto nameAt = fileOffset(descriptor->Name);
+        if (!nameAt || !at(*nameAt, 1)) return std::nullopt;
+        std::string name(file.data() + *nameAt, strnlen(file.data() + *nameAt, file.size() - *nameAt));
+        for (char& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        names.push_back(name);
+    }
+    return names;
+}
 
 class Reading : public testing::Test {
 protected:
@@ -106,9 +155,10 @@ protected:
 
     // Chapter 10's heading at the top of the page, then the row that begins
     // with track 32's first segment.
-    std::optional<POINT> FirstOfTrack32Word() {
-        if (!reader.Command(kChapterTen)) return std::nullopt;
-        const auto rows = Rows();
+    std::optional<POINT> FirstOfTrack32Word() { return FirstOfTrack32Word(reader); }
+    static std::optional<POINT> FirstOfTrack32Word(ReaderSession& session) {
+        if (!session.Command(kChapterTen)) return std::nullopt;
+        const auto rows = spots::Rows(session.Screenshot());
         if (rows.size() < 2 || rows[1].words.empty()) return std::nullopt;
         return spots::Middle(rows[1].words.front());
     }
@@ -385,6 +435,20 @@ TEST_P(ReadingAloud, TwentyQuickRightClicksNeverPlayTwoStreamsAtOnce) {
     EXPECT_TRUE(AnswersKeys()) << "the reader does not respond";
 }
 
+// The sound library, and the drivers that it loads, are no part of start-up:
+// the program does not import it, so the loader does not load it before the
+// first page (a worker of the player loads it after that page; the other
+// tests here play through it).
+TEST_P(ReadingAloud, TheSoundLibraryIsNotLoadedWithTheProgram) {
+    const auto imported = ImportedDlls(ReaderExe(GetParam()));
+    ASSERT_TRUE(imported.has_value()) << "the program's import table cannot be read";
+    const auto has = [&](const char* name) {
+        return std::find(imported->begin(), imported->end(), name) != imported->end();
+    };
+    ASSERT_TRUE(has("user32.dll")) << "the import table is not read whole";
+    EXPECT_FALSE(has("winmm.dll")) << "the loader loads the sound library with the program";
+}
+
 TEST_P(ReadingAloud, ExitWhilePlayingEndsTheProgramAtOnce) {
     LeaveWhilePlaying(GetParam(), [](ReaderSession& session) { return session.PostCommand(IDM_EXIT); });
 }
@@ -408,6 +472,49 @@ TEST_P(ReadingAloud, ExitWhileThePurchaseDialogIsUpEndsTheProgram) {
 }
 
 E2E_FOR_BOTH_VARIANTS(ReadingAloud);
+
+class ReadingAloudAfterStart : public Reading {};
+
+// The sound library and the device counts are left out of start-up, for a
+// worker of the player; the first playback after a start must light its
+// segment all the same. Thirty starts, the variants in turn, each clicking
+// track 32's first segment once. The captured device plays faster than real
+// time, so the voice may have moved on to the next segment by the time the
+// page is looked at: any lit segment will do.
+TEST_F(ReadingAloudAfterStart, TheFirstPlaybackOfEveryStartLightsItsSegment) {
+    AddTracks({32});
+    struct Place {
+        POINT word;
+        int offset;
+    };
+    const Variant variants[] = {Variant::Unicode, Variant::Ansi};
+    Place places[2] = {};
+    for (int v = 0; v < 2; ++v) {
+        ASSERT_TRUE(settings::Remove());
+        ReaderSession session;
+        ASSERT_TRUE(session.StartReader(variants[v], folder));
+        const auto word = FirstOfTrack32Word(session);
+        ASSERT_TRUE(word.has_value());
+        const auto offset = settings::SavedScrollOffset();
+        ASSERT_TRUE(offset.has_value());
+        places[v] = {*word, *offset};
+        ASSERT_TRUE(session.Close());
+        ASSERT_EQ(session.WaitForExit(5000), std::optional<DWORD>(0u));
+    }
+    for (int start = 1; start <= 30; ++start) {
+        const int v = start % 2;
+        const Place& place = places[v];
+        ASSERT_TRUE(settings::SaveScrollOffset(place.offset));  // opens at chapter 10
+        ReaderSession session;
+        ASSERT_TRUE(session.StartReader(variants[v], folder)) << "start " << start;
+        ASSERT_TRUE(session.RightClick(place.word)) << "start " << start;
+        const bool lit = WaitUntil([&] { return spots::Lit(session.Screenshot()) > 0; }, 1000);
+        EXPECT_TRUE(lit) << "start " << start << " (" << VariantName(variants[v])
+                         << "): the first playback's segment was not lit within a second";
+        ASSERT_TRUE(session.Close());
+        ASSERT_EQ(session.WaitForExit(5000), std::optional<DWORD>(0u)) << "start " << start;
+    }
+}
 
 // The sample's two other formats: 8-bit mono at 8 kHz and 16-bit stereo at
 // 44.1 kHz (4 bytes a frame, so that offsets must fall on whole frames).
