@@ -12,7 +12,7 @@ protected:
     void LayOut(const std::wstring& text) {
         MakeLines(lines, text);
         unsigned total = 0;
-        for (unsigned i = 0; i < lines.count; ++i) total += lines.At(i).Text().count;
+        for (unsigned i = 0; i < lines.count; ++i) total += lines.At(i).CellCount();
         EXPECT_TRUE(reader.GetTextLayer().SetCellCount(total) || total == 0);
         reader.LayoutText(lines);
     }
@@ -206,27 +206,33 @@ TEST_F(TextLayoutTest, LayoutLeavesTheTopOfTheBookVisible) {
 
 // Whatever ends its lines, a book keeps every character on the page: each
 // unit has the cell at its line's start plus its position, showing the unit
-// itself, and only spaces and the CR of a CR LF end become gaps.
+// itself, and only spaces and the CR of a CR LF end become gaps. A line that
+// no CR closes has one cell more, after its text: the gap after its last
+// word, on that word's row, so that word never runs on into the next line.
 TEST_F(TextLayoutTest, EveryCharacterShowsWhateverEndsTheLines) {
     struct EndsCase {
         const char* name;
         std::wstring text;
+        std::vector<unsigned> cellsPerLine;
     };
     const EndsCase cases[] = {
-        {"CR LF", std::wstring(L"Title line\r\n") + kParagraph + L"last\r\n"},
-        {"LF alone", L"Title line\nThe second line, with words.\n\nafter an empty line\n"},
-        {"last line without a line end", L"Title line\r\nThe last words"},
-        {"LF alone, a line ending in a space", L"ends in a space \nnext"},
-        {"mixed", L"crlf\r\nlf\nlast"},
+        {"CR LF", std::wstring(L"Title line\r\n") + kParagraph + L"last\r\n",
+         {11, static_cast<unsigned>(wcslen(kParagraph)) - 1, 5, 0}},
+        {"LF alone", L"Title line\nThe second line, with words.\n\nafter an empty line\n", {11, 29, 0, 20, 0}},
+        {"last line without a line end", L"Title line\r\nThe last words", {11, 15}},
+        {"LF alone, a line ending in a space", L"ends in a space \nnext", {17, 5}},
+        {"mixed", L"crlf\r\nlf\nlast", {5, 3, 5}},
     };
     for (const EndsCase& c : cases) {
         SCOPED_TRACE(c.name);
         LayOut(c.text);
+        ASSERT_EQ(lines.count, c.cellsPerLine.size());
         unsigned expectedStart = 0;
         int previousTop = 0;
         for (unsigned line = 0; line < lines.count; ++line) {
             const LineText& text = lines.At(line).Text();
             EXPECT_EQ(reader.LineStartCell(line), expectedStart) << "line " << line;
+            EXPECT_EQ(lines.At(line).CellCount(), c.cellsPerLine[line]) << "line " << line;
             for (unsigned ch = 0; ch < text.count; ++ch) {
                 const wchar_t unit = text.At(ch);
                 const bool gap = unit == L' ' || (unit == L'\r' && ch + 1 == text.count);
@@ -236,7 +242,14 @@ TEST_F(TextLayoutTest, EveryCharacterShowsWhateverEndsTheLines) {
                 EXPECT_GE(cell.Top(), previousTop) << "line " << line << " unit " << ch;
                 previousTop = cell.Top();
             }
-            expectedStart += text.count;
+            if (c.cellsPerLine[line] > text.count) {
+                const CharCell& after = CellOf(line, text.count);
+                EXPECT_EQ(after.Unit(), TEXT(' ')) << "line " << line;
+                EXPECT_EQ(after.WordFlag(), 0) << "line " << line;
+                EXPECT_EQ(after.Top(), CellOf(line, text.count - 1).Top()) << "line " << line;
+                EXPECT_EQ(after.Left(), CellOf(line, text.count - 1).Right()) << "line " << line;
+            }
+            expectedStart += c.cellsPerLine[line];
         }
         EXPECT_EQ(expectedStart, reader.GetTextLayer().CellCount());
     }
