@@ -186,3 +186,47 @@ TEST(DrawnPage, TheCellsSizedOnTheWorkerHoldEveryGap) {
     reader.Start();
     PumpMessages();
 }
+
+// Dashes, curly quotes and the ellipsis are drawn as themselves in both
+// variants: the ANSI variant's page holds their bytes in the ANSI code page
+// (the tests' Wine prefix uses 1252), one byte a unit, so the cells and
+// their positions are those of the UTF-16 variant.
+TEST(DrawnPage, DashesQuotesAndEllipsesAreDrawnAsThemselves) {
+    ASSERT_EQ(GetACP(), 1252u) << "the cases below are written for the Western ANSI code page";
+    ReaderWindow& reader = StartedReader();
+    {
+        ScratchFolder folder;
+        ASSERT_TRUE(folder.Ready());
+        const std::wstring line = L"A dash \u2014 and \u201Cquotes\u201D\u2026 \u2018it\u2019s\u2019 \u20AC5\r\n";
+        StartOnBook(reader, line);
+        TextLayer& text = reader.GetTextLayer();
+        ASSERT_EQ(text.CellCount(), line.size() - 1);
+
+        std::vector<std::wstring> drawn;
+        for (const DrawnWord& word : DrawnWords(reader)) drawn.push_back(word.text);
+        const std::vector<std::wstring> expected = {L"A",      L"dash", L"\u2014", L"and", L"\u201C",
+                                                    L"quotes", L"\u201D", L"\u2026", L"\u2018", L"it",
+                                                    L"\u2019", L"s",    L"\u2019", L"\u20AC", L"5"};
+        EXPECT_EQ(drawn, expected);
+
+        // Each cell holds its unit's own character in the font: no box.
+        HDC dc = reader.DeviceContext();
+        SelectedObject font(dc, reader.Font(0));
+        for (unsigned c = 0; c < text.CellCount(); ++c) {
+            const TCHAR unit = text.Cell(c).Unit();
+            if (unit == TEXT(' ')) continue;
+            WORD glyph = 0;
+            ASSERT_EQ(GetGlyphIndices(dc, &unit, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS), 1u);
+            EXPECT_NE(glyph, 0xFFFF) << "character " << c << " has no glyph";
+        }
+#ifndef UNICODE
+        const unsigned char bytes[] = {0x97, 0x93, 0x94, 0x85, 0x91, 0x92, 0x92, 0x80};
+        const unsigned positions[] = {7, 13, 20, 21, 23, 26, 28, 30};
+        for (unsigned k = 0; k < 8; ++k) {
+            EXPECT_EQ(static_cast<unsigned char>(text.Cell(positions[k]).Unit()), bytes[k]) << "character " << positions[k];
+        }
+#endif
+    }
+    reader.Start();
+    PumpMessages();
+}
