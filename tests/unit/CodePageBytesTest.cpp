@@ -71,7 +71,9 @@ TEST(CodePageBytes, ACharacterTheCodePageLacksKeepsItsLowByte) {
 // The page and the track names take their bytes through the system's ANSI
 // code page, which the tests' Wine prefix has as 1252.
 TEST(VariantUnit, ThePageTakesItsBytesThroughTheAnsiCodePage) {
+#ifndef UNICODE
     ASSERT_EQ(GetACP(), 1252u) << "the cases below are written for the Western ANSI code page";
+#endif
     const UnitCase cases[] = {{L'a', 'a'}, {0x2014, 0x97}, {0x201C, 0x93}, {0x2026, 0x85}, {0x00FC, 0xFC},
                               {0x0106, 0x06}, {0x0416, 0x16}};
     for (const UnitCase& c : cases) {

@@ -192,7 +192,9 @@ TEST(DrawnPage, TheCellsSizedOnTheWorkerHoldEveryGap) {
 // (the tests' Wine prefix uses 1252), one byte a unit, so the cells and
 // their positions are those of the UTF-16 variant.
 TEST(DrawnPage, DashesQuotesAndEllipsesAreDrawnAsThemselves) {
+#ifndef UNICODE
     ASSERT_EQ(GetACP(), 1252u) << "the cases below are written for the Western ANSI code page";
+#endif
     ReaderWindow& reader = StartedReader();
     {
         ScratchFolder folder;
