@@ -39,6 +39,7 @@ UniqueBitmap ReadTopDownBitmap(const TCHAR* fileName) {
     const unsigned char* header = file.items + kBitmapFileHeaderBytes;
     memcpy(&info.header, header, sizeof info.header);
     info.header.biSize = sizeof info.header;
+    info.header.biSizeImage = 0;  // uncompressed: the size follows from the others, whatever the file says
     const bool bitFields = info.header.biCompression == BI_BITFIELDS;
     // The masks stand right after the first 40 bytes of the info header,
     // inside the larger headers as after the plain one; a header too short

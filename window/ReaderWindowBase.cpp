@@ -1,4 +1,5 @@
 #include "window/ReaderWindowBase.h"
+
 #include "resources/resource.h"
 #include "window/MainWindowProc.h"
 #include "base/CodePageBytes.h"
