@@ -7,8 +7,13 @@ void BookDocument::RecountTotals() {
 
 void BookDocument::SumLineLengths() {
     unsigned total = 0;
-    for (unsigned i = 0; i < lines.count; ++i) total += lines.At(i).Text().count;
+    unsigned cells = 0;
+    for (unsigned i = 0; i < lines.count; ++i) {
+        total += lines.At(i).Text().count;
+        cells += lines.At(i).CellCount();
+    }
     totalCharacters = total;
+    totalCells = cells;
 }
 
 void BookDocument::SumStringLists() {

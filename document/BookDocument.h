@@ -16,6 +16,8 @@ public:
     LineTable& Lines() { return lines; }
     SegmentTable& Segments() { return segments; }
     unsigned TotalCharacters() const { return totalCharacters; }
+    // The cells of the laid-out page: TextLine::CellCount of every line.
+    unsigned TotalCells() const { return totalCells; }
     unsigned ListTotal() const { return listTotal; }
 
     void RecountTotals();
@@ -24,6 +26,7 @@ public:
 
 private:
     unsigned totalCharacters = 0;
+    unsigned totalCells = 0;
     unsigned listTotal = 0;
     LineTable lines;
     // Declared last so it is destroyed first.

@@ -216,7 +216,9 @@ void BookLoader::SplitWords(WordSpanArray& words, const wchar_t* units, unsigned
         // A space closes a word and is no part of it; so is the line's last
         // unit when it is the CR of a CR LF line end. Any other last unit (a
         // line ended by LF alone, or the book's last line without a line end)
-        // is the last character of the last word, and nothing closes it.
+        // is the last character of the last word, and nothing closes it: the
+        // page gives such a line one cell more for the gap after that word
+        // (TextLine::CellCount).
         const bool closes = units[j] == L' ' || (lastUnit && units[j] == kCarriageReturn);
         if (!closes && !lastUnit) continue;
         const unsigned end = closes ? j : count;

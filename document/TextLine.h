@@ -66,6 +66,17 @@ public:
 
     LineText& Text() { return text; }
     const LineText& Text() const { return text; }
+    // The cells that the page gives this line, from its start cell on: one
+    // per unit of its text, so that character c stands in the line's start
+    // cell plus c, and one more when no CR closes the line (it ends with LF
+    // alone, or is the book's last line without a line end): every word,
+    // the last one too, is followed by a gap cell, and here no closing unit
+    // has a cell for it. An empty line has no word and takes no cell.
+    unsigned CellCount() const {
+        const unsigned length = text.count;
+        if (length == 0) return 0;
+        return text.At(length - 1) == L'\r' ? length : length + 1;
+    }
     WordSpanArray& Words() { return words; }
     const WordSpanArray& Words() const { return words; }
     StringListArray& StringLists() { return stringLists; }

@@ -17,7 +17,7 @@ import os
 import struct
 import sys
 
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageDraw, ImageFont, ImageOps
 
 FONT_FOLDER = "/usr/share/fonts/truetype/dejavu"
 
@@ -62,21 +62,33 @@ def wrap(draw, text, face, width):
 
 
 def help_picture():
-    """Grey levels of the instructions: 0 black ink, 255 white paper."""
-    picture = Image.new("L", HELP_SIZE, 255)
-    draw = ImageDraw.Draw(picture)
+    """Grey levels of the instructions: 0 black ink, 255 white paper. The
+    paragraphs are written left-aligned, and their ink, as one block, stands
+    in the middle of the picture: as far from the left edge as from the
+    right, and from the top as from the bottom."""
+    width, height = HELP_SIZE
+    # Written first on a sheet with room to spare, then cut to its ink.
+    sheet = Image.new("L", (width, 2 * height), 255)
+    draw = ImageDraw.Draw(sheet)
     draw.fontmode = "1"  # crisp black letters: no grey edges
     face = font("DejaVuSans.ttf", HELP_FONT_SIZE)
     ascent, descent = face.getmetrics()
     line_height = ascent + descent
-    y = HELP_MARGIN
+    y = 0
     for paragraph in HELP_PARAGRAPHS:
-        for line in wrap(draw, paragraph, face, HELP_SIZE[0] - 2 * HELP_MARGIN):
-            draw.text((HELP_MARGIN, y), line, fill=0, font=face)
+        for line in wrap(draw, paragraph, face, width - 2 * HELP_MARGIN):
+            draw.text((0, y), line, fill=0, font=face)
             y += line_height
         y += HELP_PARAGRAPH_GAP
-    if y - HELP_PARAGRAPH_GAP > HELP_SIZE[1]:
+    ink = ImageOps.invert(sheet).getbbox()
+    block = sheet.crop(ink)
+    if block.width > width - 2 * HELP_MARGIN or block.height > height - 2 * HELP_MARGIN:
         sys.exit("the instructions do not fit into %dx%d" % HELP_SIZE)
+    picture = Image.new("L", HELP_SIZE, 255)
+    # An odd pixel of room goes to the left margin: the Help dialog draws the
+    # picture shrunk into its sunken frame, and placed so, every letter still
+    # comes out clear there (the end-to-end test reads them).
+    picture.paste(block, ((width - block.width + 1) // 2, (height - block.height) // 2))
     return picture
 
 

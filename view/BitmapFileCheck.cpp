@@ -3,10 +3,9 @@
 #include "base/FileReading.h"
 
 namespace {
-const size_t kFileHeaderBytes = 14;
 const size_t kCoreHeaderBytes = 12;
 const size_t kInfoHeaderBytes = 40;
-const size_t kLargestHeaderBytes = 124;  // BITMAPV5HEADER
+const size_t kLargestHeaderBytes = kBitmapHeadBytes - kBitmapFileHeaderBytes;  // BITMAPV5HEADER
 const unsigned kBitFieldMaskBytes = 12;  // three masks after a 40-byte header
 
 unsigned ReadU16(const unsigned char* p) { return p[0] | (p[1] << 8); }
@@ -44,19 +43,15 @@ bool KnownBitCount(unsigned bits, bool core) {
 }
 }  // namespace
 
-bool IsWholeBitmapFile(const TCHAR* fileName) {
-    unsigned char head[kFileHeaderBytes + kLargestHeaderBytes];
-    size_t got = 0;
-    long long fileSize = 0;
-    if (!ReadHead(fileName, head, sizeof head, got, fileSize)) return false;
-    if (got < kFileHeaderBytes + 4 || head[0] != 'B' || head[1] != 'M') return false;
+bool CheckBitmapHeaders(const unsigned char* head, size_t got, long long fileSize, BitmapFileLayout& layout) {
+    if (got < kBitmapFileHeaderBytes + 4 || head[0] != 'B' || head[1] != 'M') return false;
     const unsigned long pixelOffset = ReadU32(head + 10);
-    const unsigned char* info = head + kFileHeaderBytes;
+    const unsigned char* info = head + kBitmapFileHeaderBytes;
     const unsigned long headerBytes = ReadU32(info);
 
     const bool core = headerBytes == kCoreHeaderBytes;
     if (!core && (headerBytes < kInfoHeaderBytes || headerBytes > kLargestHeaderBytes)) return false;
-    if (got < kFileHeaderBytes + headerBytes) return false;
+    if (got < kBitmapFileHeaderBytes + headerBytes) return false;
 
     long long width, height;
     unsigned planes, bits;
@@ -75,9 +70,13 @@ bool IsWholeBitmapFile(const TCHAR* fileName) {
         imageBytes = ReadU32(info + 20);
         coloursUsed = ReadU32(info + 32);
     }
-    // Rows stored top row first (a negative height) load as a black block of
-    // the picture's size on this platform's loader.
-    if (height < 0) return false;
+    // A negative height stores the rows top row first; only the uncompressed
+    // kinds may, and the core header has no sign.
+    const bool topDown = height < 0;
+    if (topDown) {
+        if (compression != BI_RGB && compression != BI_BITFIELDS) return false;
+        height = -height;
+    }
     if (planes != 1 || !KnownBitCount(bits, core)) return false;
     if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
 
@@ -104,7 +103,23 @@ bool IsWholeBitmapFile(const TCHAR* fileName) {
     if (colours == 0 && bits <= 8) colours = 1LL << bits;
     if (core) colours = bits <= 8 ? 1LL << bits : 0;
     const long long tableEnd =
-        static_cast<long long>(kFileHeaderBytes + headerBytes) + masks + colours * (core ? 3 : 4);
+        static_cast<long long>(kBitmapFileHeaderBytes + headerBytes) + masks + colours * (core ? 3 : 4);
     const long long pixelStart = pixelOffset != 0 ? static_cast<long long>(pixelOffset) : tableEnd;
-    return tableEnd <= fileSize && pixelStart + pixelBytes <= fileSize;
+    if (tableEnd > fileSize || pixelStart + pixelBytes > fileSize) return false;
+
+    layout.topDown = topDown;
+    layout.headerBytes = headerBytes;
+    layout.maskBytes = masks;
+    layout.colours = static_cast<unsigned long>(colours);
+    layout.pixelStart = pixelStart;
+    layout.pixelBytes = pixelBytes;
+    return true;
+}
+
+bool IsWholeBitmapFile(const TCHAR* fileName, BitmapFileLayout& layout) {
+    unsigned char head[kBitmapHeadBytes];
+    size_t got = 0;
+    long long fileSize = 0;
+    if (!ReadHead(fileName, head, sizeof head, got, fileSize)) return false;
+    return CheckBitmapHeaders(head, got, fileSize, layout);
 }

@@ -6,7 +6,8 @@
 #include "base/Geometry.h"
 
 // One laid-out code unit of the book, in document coordinates. The ANSI
-// variant keeps the unit's low byte, which is what it measures and draws.
+// variant keeps the unit's byte (VariantUnit), which is what it measures and
+// draws.
 class CharCell {
 public:
     CharCell() = default;

@@ -28,7 +28,7 @@ DWORD WINAPI BookPreload::RunPictures(void* preload) {
 void BookPreload::LoadBook() {
     loaded = BookLoader::Instance().LoadAll();
     // Without cells the page stays empty, as when the text layer cannot size its own.
-    (void)preparedCells.Resize(BookDocument::Instance().TotalCharacters());
+    (void)preparedCells.Resize(BookDocument::Instance().TotalCells());
     bookDone = true;
 }
 

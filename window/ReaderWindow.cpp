@@ -84,7 +84,7 @@ void ReaderWindow::Start() { StartLoaded(BookLoader::Instance().LoadAll(), nullp
 
 void ReaderWindow::StartLoaded(bool loaded, CharCellArray* preparedCells) {
     BookDocument& document = BookDocument::Instance();
-    const unsigned totalCharacters = document.TotalCharacters();
+    const unsigned totalCells = document.TotalCells();
     LineTable& lines = document.Lines();
 
     CreateFonts();
@@ -92,7 +92,7 @@ void ReaderWindow::StartLoaded(bool loaded, CharCellArray* preparedCells) {
     if (preparedCells) {
         textLayer.AdoptCells(*preparedCells);
     } else {
-        (void)textLayer.SetCellCount(totalCharacters);
+        (void)textLayer.SetCellCount(totalCells);
     }
     LayoutText(lines);
     UpdateScrollRange();

@@ -2,6 +2,7 @@
 
 #include "resources/resource.h"
 #include "window/MainWindowProc.h"
+#include "base/CodePageBytes.h"
 #include "base/MenuItems.h"
 
 ReaderWindowBase::ReaderWindowBase(const TCHAR* windowClassName, unsigned fontCount)
@@ -149,11 +150,9 @@ int ReaderWindowBase::StoreDisplayUnit(wchar_t unit, TCHAR* place) {
     *place = unit;
     return ANSI_CHARSET;
 #else
+    // A unit that its code page lacks keeps its low byte, as on the page.
     const bool cyrillic = unit >= 0x0401 && unit <= 0x0451;
-    const UINT codePage = cyrillic ? 1251 : 1252;
-    if (WideCharToMultiByte(codePage, WC_COMPOSITECHECK, &unit, 1, place, 1, nullptr, nullptr) != 1) {
-        *place = '?';  // a unit the code page cannot hold
-    }
+    *place = (cyrillic ? CyrillicCodePageBytes() : WesternCodePageBytes()).ByteOf(unit);
     return cyrillic ? RUSSIAN_CHARSET : ANSI_CHARSET;
 #endif
 }

@@ -42,13 +42,12 @@ void ReaderWindow::LayoutText(LineTable& lines) {
     SetVisibleRangeFrom(0);
 }
 
-// A line takes exactly one cell per unit of its text, whatever its words say:
-// a line ended by LF alone (or the book's last line without a line end) has
-// no closing unit after its last word, so the gap cell placed there belongs
-// to the next line and is overwritten by it; a line whose word spans could not
+// A line takes exactly its own cells (TextLine::CellCount), whatever its
+// words say: the gap cell after the last word of an empty line is not one of
+// them and is overwritten by the next line; a line whose word spans could not
 // be stored gets empty cells for the units its rows did not place.
 void ReaderWindow::LayoutLine(int& y, unsigned& cell, TextLine& line) {
-    const unsigned lineEnd = cell + line.Text().count;
+    const unsigned lineEnd = cell + line.CellCount();
     unsigned word = 0;
     bool done = false;
     int rowTop = y;
@@ -152,7 +151,7 @@ void ReaderWindow::PlaceGapCell(unsigned cell, int y, int& x, int gap, int& extr
 
 void ReaderWindow::SetVisibleRangeFrom(unsigned start) {
     const int top = textLayer.Cell(start).Top();
-    const unsigned total = BookDocument::Instance().TotalCharacters();
+    const unsigned total = BookDocument::Instance().TotalCells();
     unsigned i = start + 1;
     while (textLayer.Cell(i).Top() - top <= desktopHeight && i < total) ++i;
     textLayer.SetVisibleRange(start, i - 1);

@@ -9,8 +9,10 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "base/CodePageBytes.h"
 #include "document/BookDocument.h"
 #include "window/Application.h"
 #include "window/BookPreload.h"
@@ -170,6 +172,35 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         layouts.push_back(Now() - t);
     }
     Report(out, "layout of the whole book (median of 5)", Summarise(layouts).median);
+
+    // The ANSI variant's layout takes the byte of every unit of the book
+    // twice (measuring, then storing) through the ANSI code page's table,
+    // which is built once; beside it the bare low byte, for comparison.
+    const double tableStart = Now();
+    std::unique_ptr<CodePageBytes> table(new CodePageBytes(CP_ACP));
+    Report(out, "ANSI code page table, built once", Now() - tableStart);
+    volatile unsigned sink = 0;
+    const auto everyUnitTwice = [&lines, &sink](auto byteOf) {
+        std::vector<double> times;
+        for (int run = 0; run < 5; ++run) {
+            const double t = Now();
+            unsigned sum = 0;
+            for (unsigned pass = 0; pass < 2; ++pass) {
+                for (unsigned i = 0; i < lines.count; ++i) {
+                    const LineText& text = lines.At(i).Text();
+                    for (unsigned c = 0; c < text.count; ++c) sum += static_cast<unsigned char>(byteOf(text.At(c)));
+                }
+            }
+            sink = sink + sum;
+            times.push_back(Now() - t);
+        }
+        return Summarise(times).median;
+    };
+    Report(out, "ANSI bytes of all units x2, table (median of 5)", everyUnitTwice([&table](wchar_t unit) {
+               return unit < 0x80 ? static_cast<char>(unit) : table->ByteOf(unit);
+           }));
+    Report(out, "ANSI bytes of all units x2, low byte (median of 5)",
+           everyUnitTwice([](wchar_t unit) { return static_cast<char>(unit & 0xFF); }));
     fclose(out);
     DestroyWindow(reader.Hwnd());
     return 0;

@@ -3,6 +3,7 @@
 // the compiled resource itself.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <windows.h>
 
 #include <string>
@@ -162,6 +163,40 @@ TEST(DialogBitmaps, HelpInstructionsAreBlackTextOnWhite) {
     EXPECT_GT(black, 266 * 141 / 50);
     EXPECT_LT(other, black);  // only the smoothed edges of the letters are grey
     EXPECT_GE(gaps, 4) << "expected at least five lines of text";
+}
+
+// The instructions stand in the middle of their picture: the ink is as far
+// from the left edge as from the right, and from the top as from the bottom,
+// within a pixel or two.
+TEST(DialogBitmaps, HelpInstructionsStandInTheMiddleOfThePicture) {
+    HANDLE loaded = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_HELP_INSTRUCTIONS), IMAGE_BITMAP, 0,
+                               0, LR_CREATEDIBSECTION);
+    ASSERT_NE(loaded, nullptr);
+    BITMAP size = {};
+    ASSERT_NE(GetObjectW(loaded, sizeof size, &size), 0);
+    const int width = size.bmWidth, height = size.bmHeight;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ previous = SelectObject(memory, loaded);
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (GetPixel(memory, x, y) == RGB(255, 255, 255)) continue;
+            if (x < left) left = x;
+            if (x > right) right = x;
+            if (y < top) top = y;
+            if (y > bottom) bottom = y;
+        }
+    }
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(loaded);
+    ASSERT_GE(right, left) << "no ink at all";
+    const int leftMargin = left, rightMargin = width - 1 - right;
+    const int topMargin = top, bottomMargin = height - 1 - bottom;
+    EXPECT_LE(abs(leftMargin - rightMargin), 2) << "left " << leftMargin << ", right " << rightMargin;
+    EXPECT_LE(abs(topMargin - bottomMargin), 2) << "top " << topMargin << ", bottom " << bottomMargin;
 }
 
 }  // namespace

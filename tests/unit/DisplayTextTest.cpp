@@ -19,13 +19,19 @@ void Fill(BoundedArray<wchar_t>& units, const std::wstring& text) {
 
 // The UTF-16 variant shows the units as they are; the ANSI variant turns
 // each unit into one byte, Cyrillic through code page 1251 (and asks for the
-// Cyrillic character set), everything else through code page 1252.
+// Cyrillic character set), everything else through code page 1252, and a
+// unit that its code page lacks into its low byte.
 TEST(DisplayText, EachUnitBecomesOneDisplayUnit) {
     const DisplayCase cases[] = {
         {L"Chapter 1\r", "Chapter 1\r", ANSI_CHARSET},
         {L"\u0414\u0430, \u0451\u0436", "\xC4\xE0, \xB8\xE6", RUSSIAN_CHARSET},
         {L"caf\u00E9 \u2014 na\u00EFve", "caf\xE9 \x97 na\xEFve", ANSI_CHARSET},
         {L"\u0401\u0451 and then Latin", "\xA8\xB8 and then Latin", RUSSIAN_CHARSET},
+        {L"\u201Cso\u201D\u2026 \u2018it\u2019s\u2019 \u20AC", "\x93so\x94\x85 \x91it\x92s\x92 \x80", ANSI_CHARSET},
+        // What the code page lacks keeps its low byte: no look-alike letter
+        // (C for C with an acute accent), no question mark.
+        {L"\u0106a\u4E2Db\u221E", "\x06" "a\x2D" "b\x1E", ANSI_CHARSET},
+        {L"\u0416\u0106", "\xC6\x06", RUSSIAN_CHARSET},
     };
     ReaderWindow& reader = StartedReader();
     for (const DisplayCase& c : cases) {

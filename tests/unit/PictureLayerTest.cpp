@@ -186,8 +186,14 @@ std::vector<PictureFileCase> PictureFileCases() {
     const size_t row = 40 * 3;
     return {
         {"Whole", whole, true},
-        // Rows stored top row first load as a black block of the picture's size here.
-        {"TopDown", BitmapBytes(40, -1200, 24), false},
+        // Rows stored top row first, as the format allows for uncompressed pictures.
+        {"TopDown", BitmapBytes(40, -1200, 24), true},
+        {"TopDownPalette", BitmapBytes(64, -1200, 8), true},
+        {"TopDownOneRowShort", Truncated(BitmapBytes(40, -1200, 24), row), false},
+        {"TopDownHeadersOnly", BitmapBytes(40, -1200, 24).substr(0, 54), false},
+        {"TopDownTallerThanAnyPage", BitmapBytes(8, -(kMaxPictureSide + 1), 1), false},
+        // Run-length pictures are always stored bottom row first.
+        {"TopDownRunLength", Patched(BitmapBytes(40, 1200, 8, BI_RLE8), 22, static_cast<unsigned long>(-1200L)), false},
         {"Palette", BitmapBytes(64, 1200, 8), true},
         {"RunLength", BitmapBytes(40, 1200, 8, BI_RLE8), true},
         {"OldestHeader", CoreHeaderBitmap(40, 1200), true},
@@ -217,9 +223,10 @@ struct PaintedCanvas {
     int height = 1400;
     int painted = 0;  // pixels that are not white
 
-    bool ShowsPictureAt(int x, int y) const {
+    bool ShowsPictureAt(int x, int y) const { return At(x, y) == kPictureColour; }
+    COLORREF At(int x, int y) const {
         const size_t at = static_cast<size_t>(y * width + x);
-        return at < pixels.size() && pixels[at] == kPictureColour;
+        return at < pixels.size() ? pixels[at] : CLR_INVALID;
     }
 };
 
@@ -281,3 +288,128 @@ TEST_P(PictureFiles, LoadOnlyWhenWholeAndOfAPagesSize) {
 
 INSTANTIATE_TEST_SUITE_P(CoverPictures, PictureFiles, ::testing::ValuesIn(PictureFileCases()),
                          [](const ::testing::TestParamInfo<PictureFileCase>& info) { return info.param.name; });
+
+// --- The order of the rows -------------------------------------------------------
+
+namespace {
+const COLORREF kTopColour = RGB(255, 0, 0);
+const COLORREF kBottomColour = RGB(0, 0, 255);
+
+struct RowOrderCase {
+    const char* name;
+    unsigned bits;
+    unsigned long headerBytes;  // 40, or 124 for the largest header, which holds the masks itself
+    unsigned long compression;
+    bool topDown;
+};
+
+void PrintTo(const RowOrderCase& c, std::ostream* os) { *os << c.name; }
+
+// The bytes of one pixel of `colour` in a picture of `bits` bits a pixel:
+// palette entry 0 for the top colour and 1 for the bottom one, 5-6-5 bit
+// fields for 16 bits, 8-8-8 bit fields (or plain) for 32.
+std::string PixelBytes(COLORREF colour, unsigned bits) {
+    const unsigned r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
+    std::string bytes;
+    switch (bits) {
+    case 8:
+        bytes += static_cast<char>(colour == kTopColour ? 0 : 1);
+        break;
+    case 16: {
+        const unsigned value = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+        bytes += {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+        break;
+    }
+    default:
+        bytes += {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r)};
+        if (bits == 32) bytes += '\0';
+    }
+    return bytes;
+}
+
+// A picture whose upper half is kTopColour and whose lower half kBottomColour.
+std::string TwoColourBitmap(long width, long height, const RowOrderCase& kind) {
+    const bool fields = kind.compression == BI_BITFIELDS;
+    const unsigned paletteColours = kind.bits <= 8 ? 2 : 0;
+    const size_t separateMasks = fields && kind.headerBytes == 40 ? 12 : 0;
+    std::string bytes(14 + kind.headerBytes + separateMasks + paletteColours * 4, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    const size_t stride = static_cast<size_t>((width * kind.bits + 31) / 32 * 4);
+    std::string pixels;
+    for (long stored = 0; stored < height; ++stored) {
+        const long row = kind.topDown ? stored : height - 1 - stored;  // counted from the top
+        std::string line;
+        for (long x = 0; x < width; ++x) line += PixelBytes(row < height / 2 ? kTopColour : kBottomColour, kind.bits);
+        line.resize(stride, '\0');
+        pixels += line;
+    }
+    PutU32(bytes, 2, static_cast<unsigned long>(bytes.size() + pixels.size()));
+    PutU32(bytes, 10, static_cast<unsigned long>(bytes.size()));
+    PutU32(bytes, 14, kind.headerBytes);
+    PutU32(bytes, 18, static_cast<unsigned long>(width));
+    PutU32(bytes, 22, static_cast<unsigned long>(kind.topDown ? -height : height));
+    PutU16(bytes, 26, 1);
+    PutU16(bytes, 28, kind.bits);
+    PutU32(bytes, 30, kind.compression);
+    PutU32(bytes, 34, static_cast<unsigned long>(pixels.size()));
+    PutU32(bytes, 46, paletteColours);
+    if (fields) {
+        const bool wide = kind.bits == 32;
+        PutU32(bytes, 54, wide ? 0x00FF0000 : 0xF800);
+        PutU32(bytes, 58, wide ? 0x0000FF00 : 0x07E0);
+        PutU32(bytes, 62, wide ? 0x000000FF : 0x001F);
+    }
+    if (kind.headerBytes >= 108) PutU32(bytes, 14 + 56, 0x73524742);  // colour space: sRGB
+    const size_t palette = 14 + kind.headerBytes;
+    for (unsigned i = 0; i < paletteColours; ++i) {
+        const COLORREF colour = i == 0 ? kTopColour : kBottomColour;
+        bytes[palette + 4 * i] = static_cast<char>(GetBValue(colour));
+        bytes[palette + 4 * i + 1] = static_cast<char>(GetGValue(colour));
+        bytes[palette + 4 * i + 2] = static_cast<char>(GetRValue(colour));
+    }
+    return bytes + pixels;
+}
+
+class PictureRowOrder : public ::testing::TestWithParam<RowOrderCase> {};
+}  // namespace
+
+// Whichever order a file stores its rows in, the picture stands upright: its
+// top half above its bottom half, at its own size, where the page puts it.
+TEST_P(PictureRowOrder, ThePictureStandsUpright) {
+    const RowOrderCase& c = GetParam();
+    const int width = 40, height = 60, left = 300, top = 100;
+    ReaderWindow& reader = StartedReader();
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(ScratchFolder::Write(L"cover.bmp", TwoColourBitmap(width, height, c)));
+    PictureLayer& layer = reader.GetPictureLayer();
+    ASSERT_TRUE(layer.SetPictureCount(1));
+    layer.LoadPicture(0, TEXT("cover.bmp"), top, left);
+    ASSERT_NE(layer.PictureAt(0).bitmap.Get(), nullptr);
+
+    const PaintedCanvas canvas = PaintPictures(reader, 0);
+    for (int x : {left, left + width / 2, left + width - 1}) {
+        SCOPED_TRACE(testing::Message() << "x " << x);
+        EXPECT_EQ(canvas.At(x, top), kTopColour);
+        EXPECT_EQ(canvas.At(x, top + height / 2 - 1), kTopColour);
+        EXPECT_EQ(canvas.At(x, top + height / 2), kBottomColour);
+        EXPECT_EQ(canvas.At(x, top + height - 1), kBottomColour);
+        EXPECT_EQ(canvas.At(x, top + height), RGB(255, 255, 255));
+        EXPECT_EQ(canvas.At(x, top - 1), RGB(255, 255, 255));
+    }
+    EXPECT_EQ(canvas.painted, width * height);
+    ReaderAtTopOfBook();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CoverPictures, PictureRowOrder,
+    ::testing::Values(RowOrderCase{"BottomUp24", 24, 40, BI_RGB, false}, RowOrderCase{"TopDown24", 24, 40, BI_RGB, true},
+                      RowOrderCase{"BottomUpPalette", 8, 40, BI_RGB, false},
+                      RowOrderCase{"TopDownPalette", 8, 40, BI_RGB, true},
+                      RowOrderCase{"TopDown32", 32, 40, BI_RGB, true},
+                      RowOrderCase{"BottomUpBitFields16", 16, 40, BI_BITFIELDS, false},
+                      RowOrderCase{"TopDownBitFields16", 16, 40, BI_BITFIELDS, true},
+                      RowOrderCase{"TopDownBitFields32", 32, 40, BI_BITFIELDS, true},
+                      RowOrderCase{"TopDownLargestHeaderBitFields32", 32, 124, BI_BITFIELDS, true}),
+    [](const ::testing::TestParamInfo<RowOrderCase>& info) { return info.param.name; });

@@ -12,7 +12,7 @@ protected:
     void LayOut(const std::wstring& text) {
         MakeLines(lines, text);
         unsigned total = 0;
-        for (unsigned i = 0; i < lines.count; ++i) total += lines.At(i).Text().count;
+        for (unsigned i = 0; i < lines.count; ++i) total += lines.At(i).CellCount();
         EXPECT_TRUE(reader.GetTextLayer().SetCellCount(total) || total == 0);
         reader.LayoutText(lines);
     }
@@ -50,6 +50,32 @@ protected:
     // A word of about the given width made of one repeated letter.
     std::wstring WordOfWidth(int width, wchar_t letter = L'm') {
         return std::wstring(static_cast<size_t>(width / reader.CharWidth(static_cast<TCHAR>(letter), 0)), letter);
+    }
+
+    // A word of exactly the given width, from letters of several widths (a
+    // coin-change search); empty when no combination fills it.
+    std::wstring WordOfExactWidth(int width) {
+        const wchar_t fillers[] = {L'm', L'w', L'n', L'a', L'e', L'i', L'l', L't', L'r', L'f', L'j', L'o', L'k'};
+        if (width <= 0) return std::wstring();
+        std::vector<int> via(static_cast<size_t>(width + 1), -1);
+        via[0] = 0;
+        for (int r = 1; r <= width; ++r) {
+            for (int f = 0; f < static_cast<int>(sizeof(fillers) / sizeof(fillers[0])); ++f) {
+                const int w = reader.CharWidth(static_cast<TCHAR>(fillers[f]), 0);
+                if (w > 0 && w <= r && via[static_cast<size_t>(r - w)] >= 0) {
+                    via[static_cast<size_t>(r)] = f;
+                    break;
+                }
+            }
+        }
+        std::wstring word;
+        if (via[static_cast<size_t>(width)] < 0) return word;
+        for (int r = width; r > 0;) {
+            const wchar_t letter = fillers[via[static_cast<size_t>(r)]];
+            word += letter;
+            r -= reader.CharWidth(static_cast<TCHAR>(letter), 0);
+        }
+        return word;
     }
 
     ReaderWindow& reader = StartedReader();
@@ -134,33 +160,66 @@ TEST_F(TextLayoutTest, AWordEndingExactlyOnTheLimitStaysOnTheRow) {
     const int start = reader.LeftMargin() + 8 * reader.WordGap();
     const std::wstring first = WordOfWidth((reader.RowLimit() - start) / 2);
     const int room = reader.RowLimit() - start - Width(first) - reader.WordGap();
-    // Fill the room exactly with letters of several widths (a coin-change search).
-    const wchar_t fillers[] = {L'm', L'w', L'n', L'a', L'e', L'i', L'l', L't', L'r', L'f', L'j', L'o', L'k'};
-    std::vector<int> via(static_cast<size_t>(room + 1), -1);
-    via[0] = 0;
-    for (int r = 1; r <= room; ++r) {
-        for (int f = 0; f < static_cast<int>(sizeof(fillers) / sizeof(fillers[0])); ++f) {
-            const int w = reader.CharWidth(static_cast<TCHAR>(fillers[f]), 0);
-            if (w > 0 && w <= r && via[static_cast<size_t>(r - w)] >= 0) {
-                via[static_cast<size_t>(r)] = f;
-                break;
-            }
-        }
-    }
-    const bool exact = room > 0 && via[static_cast<size_t>(room)] >= 0;
-    std::wstring second;
-    for (int r = room; exact && r > 0;) {
-        const wchar_t letter = fillers[via[static_cast<size_t>(r)]];
-        second += letter;
-        r -= reader.CharWidth(static_cast<TCHAR>(letter), 0);
-    }
-    ASSERT_TRUE(exact) << "no combination of letters fills the row exactly";
+    const std::wstring second = WordOfExactWidth(room);
+    ASSERT_FALSE(second.empty()) << "no combination of letters fills the row exactly";
     LayOut(L"T\r\n" + first + L" " + second + L" tail words follow here\r\n");
     const std::vector<int> tops = RowTops(1);
     ASSERT_EQ(tops.size(), 2u);
     std::vector<CharCell*> row = WordCellsOnRow(1, tops[0]);
     EXPECT_EQ(row.back()->Right(), reader.RowLimit());
     EXPECT_EQ(CellOf(1, static_cast<unsigned>(first.size() + 1 + second.size() + 1)).Top(), tops[1]);
+}
+
+// A justified row of five words with 17 pixels left over: 17 / 4 = 4 more
+// pixels for every gap and 17 mod 4 = 1 extra pixel, which the first gap
+// takes. With a word gap of 7 every gap cell is 11 pixels wide, the first
+// gap advances 12 and the other three 11; whatever the gap, the fifth word
+// ends on the row limit.
+TEST_F(TextLayoutTest, TheLeftoverOfAJustifiedRowWidensItsGapsAndTheFirstGapsTakeTheRest) {
+    const int gap = reader.WordGap();
+    SCOPED_TRACE(testing::Message() << "word gap " << gap);
+    const int start = reader.LeftMargin() + 8 * gap;
+    const int wordsWidth = reader.RowLimit() - start - 4 * gap - 17;
+    std::vector<std::wstring> words;
+    int taken = 0;
+    for (int k = 0; k < 4; ++k) {
+        words.push_back(WordOfWidth(wordsWidth / 5));
+        taken += Width(words.back());
+    }
+    words.push_back(WordOfExactWidth(wordsWidth - taken));
+    ASSERT_FALSE(words.back().empty()) << "no combination of letters fills the row exactly";
+    // Too wide for the 17 pixels left after the fifth word and its gap.
+    const std::wstring next = WordOfWidth(17 + 3 * reader.CharWidth(TEXT('m'), 0));
+    std::wstring line;
+    for (const std::wstring& word : words) line += word + L" ";
+    LayOut(L"T\r\n" + line + next + L"\r\n");
+
+    const std::vector<int> tops = RowTops(1);
+    ASSERT_EQ(tops.size(), 2u);
+    unsigned first = 0;
+    int expectedLeft = start;
+    for (unsigned k = 0; k < 5; ++k) {
+        SCOPED_TRACE(testing::Message() << "word " << k + 1);
+        const CharCell& wordStart = CellOf(1, first);
+        EXPECT_EQ(wordStart.Top(), tops[0]);
+        EXPECT_EQ(wordStart.Left(), expectedLeft);
+        const unsigned length = static_cast<unsigned>(words[k].size());
+        const CharCell& wordEnd = CellOf(1, first + length - 1);
+        EXPECT_EQ(wordEnd.Right(), expectedLeft + Width(words[k]));
+        const CharCell& gapCell = CellOf(1, first + length);
+        EXPECT_FALSE(gapCell.WordFlag());
+        EXPECT_EQ(gapCell.Box().Width(), gap + 4);
+        if (k == 4) {
+            EXPECT_EQ(wordEnd.Right(), reader.RowLimit());
+        } else {
+            const int advance = CellOf(1, first + length + 1).Left() - gapCell.Left();
+            EXPECT_EQ(advance, k == 0 ? gap + 5 : gap + 4);
+        }
+        expectedLeft = wordEnd.Right() + gap + 4 + (k == 0 ? 1 : 0);
+        first += length + 1;
+    }
+    EXPECT_EQ(CellOf(1, first).Top(), tops[1]);
+    EXPECT_EQ(CellOf(1, first).Left(), reader.LeftMargin());
 }
 
 TEST_F(TextLayoutTest, ALoneWordOnARowThatIsNotTheLastGetsTheLeftoverAsItsGap) {
@@ -206,27 +265,33 @@ TEST_F(TextLayoutTest, LayoutLeavesTheTopOfTheBookVisible) {
 
 // Whatever ends its lines, a book keeps every character on the page: each
 // unit has the cell at its line's start plus its position, showing the unit
-// itself, and only spaces and the CR of a CR LF end become gaps.
+// itself, and only spaces and the CR of a CR LF end become gaps. A line that
+// no CR closes has one cell more, after its text: the gap after its last
+// word, on that word's row, so that word never runs on into the next line.
 TEST_F(TextLayoutTest, EveryCharacterShowsWhateverEndsTheLines) {
     struct EndsCase {
         const char* name;
         std::wstring text;
+        std::vector<unsigned> cellsPerLine;
     };
     const EndsCase cases[] = {
-        {"CR LF", std::wstring(L"Title line\r\n") + kParagraph + L"last\r\n"},
-        {"LF alone", L"Title line\nThe second line, with words.\n\nafter an empty line\n"},
-        {"last line without a line end", L"Title line\r\nThe last words"},
-        {"LF alone, a line ending in a space", L"ends in a space \nnext"},
-        {"mixed", L"crlf\r\nlf\nlast"},
+        {"CR LF", std::wstring(L"Title line\r\n") + kParagraph + L"last\r\n",
+         {11, static_cast<unsigned>(wcslen(kParagraph)) - 1, 5, 0}},
+        {"LF alone", L"Title line\nThe second line, with words.\n\nafter an empty line\n", {11, 29, 0, 20, 0}},
+        {"last line without a line end", L"Title line\r\nThe last words", {11, 15}},
+        {"LF alone, a line ending in a space", L"ends in a space \nnext", {17, 5}},
+        {"mixed", L"crlf\r\nlf\nlast", {5, 3, 5}},
     };
     for (const EndsCase& c : cases) {
         SCOPED_TRACE(c.name);
         LayOut(c.text);
+        ASSERT_EQ(lines.count, c.cellsPerLine.size());
         unsigned expectedStart = 0;
         int previousTop = 0;
         for (unsigned line = 0; line < lines.count; ++line) {
             const LineText& text = lines.At(line).Text();
             EXPECT_EQ(reader.LineStartCell(line), expectedStart) << "line " << line;
+            EXPECT_EQ(lines.At(line).CellCount(), c.cellsPerLine[line]) << "line " << line;
             for (unsigned ch = 0; ch < text.count; ++ch) {
                 const wchar_t unit = text.At(ch);
                 const bool gap = unit == L' ' || (unit == L'\r' && ch + 1 == text.count);
@@ -236,7 +301,14 @@ TEST_F(TextLayoutTest, EveryCharacterShowsWhateverEndsTheLines) {
                 EXPECT_GE(cell.Top(), previousTop) << "line " << line << " unit " << ch;
                 previousTop = cell.Top();
             }
-            expectedStart += text.count;
+            if (c.cellsPerLine[line] > text.count) {
+                const CharCell& after = CellOf(line, text.count);
+                EXPECT_EQ(after.Unit(), TEXT(' ')) << "line " << line;
+                EXPECT_EQ(after.WordFlag(), 0) << "line " << line;
+                EXPECT_EQ(after.Top(), CellOf(line, text.count - 1).Top()) << "line " << line;
+                EXPECT_EQ(after.Left(), CellOf(line, text.count - 1).Right()) << "line " << line;
+            }
+            expectedStart += c.cellsPerLine[line];
         }
         EXPECT_EQ(expectedStart, reader.GetTextLayer().CellCount());
     }
