@@ -15,6 +15,7 @@ int ReaderWindowBase::ClientHeight() {
 int ReaderWindowBase::ScrollRatio() { return DocumentHeight() / (ClientHeight() + 1) + 1; }
 
 void ReaderWindowBase::WriteScrollSetting() {
+    if (!placeKeptInSettings) return;
     TCHAR text[16];
     _sntprintf(text, sizeof(text) / sizeof(text[0]), TEXT("%d"), scrollOffset);
     text[15] = 0;

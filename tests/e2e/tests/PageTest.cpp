@@ -272,9 +272,11 @@ TEST_P(Page, TheCoverPicturesStandAfterTheirLines) {
     EXPECT_EQ(block.top, 900 - 820 + 30 + 150);
 }
 
+// The message is not the user's book: the place saved for the book is kept
+// for the next start with it, whatever is done with the message.
 TEST_P(Page, WithoutTheBookTheMessageStandsInItsPlace) {
     ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(settings::Remove());
+    ASSERT_TRUE(settings::SaveScrollOffset(59668));
     ASSERT_TRUE(reader.StartReader(GetParam(), folder));
     const std::wstring message =
         L"Error - the file book.txt is not found. Please check that all necessary files are in the same "
@@ -284,10 +286,12 @@ TEST_P(Page, WithoutTheBookTheMessageStandsInItsPlace) {
     ASSERT_GE(bands.size(), 1u);
     EXPECT_LE(bands.size(), 2u) << "the message is a one-line book";
     EXPECT_GT(bands.front().left, kLeftMargin + 30);
-    EXPECT_EQ(Saved(), 0);
+    EXPECT_EQ(Saved(), 59668);
     // Chapter jumps have nowhere to go but the top; nothing fails.
     ASSERT_TRUE(reader.Command(IDM_CHAPTER_FIRST + 9));
-    EXPECT_EQ(Saved(), 0);
+    ASSERT_TRUE(reader.SendKey(VK_NEXT));
+    ASSERT_TRUE(reader.Wheel(-WHEEL_DELTA));
+    EXPECT_EQ(Saved(), 59668);
     ASSERT_TRUE(reader.PostCommand(IDM_EXIT));
     const auto code = reader.WaitForExit(2000);
     ASSERT_TRUE(code.has_value());
@@ -299,7 +303,7 @@ TEST_P(Page, WithoutTheBookTheMessageStandsInItsPlace) {
 // place that says what the file must be.
 TEST_P(Page, ABookThatIsNotUtf16TextSaysWhatItMustBe) {
     ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(settings::Remove());
+    ASSERT_TRUE(settings::SaveScrollOffset(59668));
     ASSERT_TRUE(folder.WriteFile(kBookFile, "\xEF\xBB\xBFMarrowgate Nine\r\nThe first line of the book.\r\n"));
     ASSERT_TRUE(reader.StartReader(GetParam(), folder));
     EXPECT_EQ(reader.Title(),
@@ -309,7 +313,8 @@ TEST_P(Page, ABookThatIsNotUtf16TextSaysWhatItMustBe) {
     ASSERT_GE(bands.size(), 1u);
     EXPECT_LE(bands.size(), 2u) << "the message is a one-line book";
     EXPECT_GT(bands.front().left, kLeftMargin + 30);
-    EXPECT_EQ(Saved(), 0);
+    ASSERT_TRUE(reader.SendKey(VK_NEXT));
+    EXPECT_EQ(Saved(), 59668) << "the place saved for the book";
 }
 
 // The longest run of rows in which every pixel is the page's background.
