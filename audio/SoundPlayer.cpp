@@ -131,6 +131,8 @@ void SoundPlayer::RunPlayback(unsigned number) {
         going = !StopRequested() && Advance();
     }
     Drain();
+    // A stopped or replaced playback has already ended for whoever stopped it.
+    if (!StopRequested()) PlaybackEnded();
 }
 
 // Consecutive ranges of one track go on with the open file and device; a
