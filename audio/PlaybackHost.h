@@ -18,6 +18,12 @@ public:
     virtual void SegmentFinished(int index, unsigned playback) = 0;
     virtual void SegmentStarted(int index, unsigned playback) = 0;
 
+    // Playback `playback` has ended by itself: its last range has been
+    // heard, a track could not be played or the device failed. Comes after
+    // every segment report of the playback, and never for one that was
+    // stopped or replaced. Must return at once, like the segment reports.
+    virtual void PlaybackEnded(unsigned playback) = 0;
+
     // The track of the range in hand cannot be played as a WAV file. Returns
     // when the user has dismissed what it shows; the playback then ends.
     virtual void TrackMissing() = 0;

@@ -85,3 +85,5 @@ void SegmentAudioPlayer::SegmentStarted(int index) {
 }
 
 void SegmentAudioPlayer::FileMissing() { owner->TrackMissing(); }
+
+void SegmentAudioPlayer::PlaybackEnded() { owner->PlaybackEnded(PlaybackInHand()); }

@@ -32,6 +32,7 @@ protected:
     void SegmentStarted(int index) override;
     void ReservedHook() override {}
     void FileMissing() override;
+    void PlaybackEnded() override;
 
 private:
     PlaybackHost* owner;

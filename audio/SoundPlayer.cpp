@@ -139,6 +139,8 @@ void SoundPlayer::RunPlayback(unsigned number) {
         going = !StopRequested() && Advance();
     }
     Drain();
+    // A stopped or replaced playback has already ended for whoever stopped it.
+    if (!StopRequested()) PlaybackEnded();
 }
 
 DWORD WINAPI SoundPlayer::CountDevicesMain(LPVOID player) {

@@ -73,6 +73,9 @@ protected:
     virtual void ReservedHook() = 0;
     // The current range's track cannot be played as a WAV file.
     virtual void FileMissing() = 0;
+    // The worker's playback has ended without a stop: every chunk it wrote
+    // has come back and the device is closed.
+    virtual void PlaybackEnded() = 0;
 
     // The number of the playback that the worker carries out. Worker only.
     unsigned PlaybackInHand() const { return playbackInHand; }

@@ -90,8 +90,11 @@ bool BookLoader::LoadAll() {
 
 bool BookLoader::LoadBookText(LineTable& lines) {
     ReleaseText();
+    bookFileRead = false;
+    bool fromFile = false;
     switch (ReadUtf16File(textBuffer, kBookFileName, unitCount)) {
     case TextFileRead::Read:
+        fromFile = true;
         break;
     case TextFileRead::CannotOpen:
         if (!TakeMessage(false)) return false;
@@ -108,6 +111,7 @@ bool BookLoader::LoadBookText(LineTable& lines) {
     CountLines(lineCount, textBuffer, unitCount);
     if (!lines.Resize(lineCount)) return false;
     SplitLines(lines, textBuffer, unitCount);
+    bookFileRead = fromFile;
     return true;
 }
 

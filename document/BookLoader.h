@@ -37,8 +37,13 @@ public:
 
     static BookLoader& Instance();
 
+    // True when the document holds a page: the book, or the message that
+    // stands in its place (see ReadTheBookFile).
     [[nodiscard]] bool LoadAll();
     [[nodiscard]] bool LoadBookText(LineTable& lines);
+    // Whether the last LoadBookText put the text of "book.txt" into the
+    // lines; false when a message stands in its place or nothing was loaded.
+    bool ReadTheBookFile() const { return bookFileRead; }
     // Reads a whole UTF-16 little-endian file without its byte-order mark.
     // The caller owns the buffer; no buffer is handed out for an empty text.
     // The count is what the second pass actually read. Anything but Read
@@ -78,6 +83,7 @@ private:
 
     wchar_t* textBuffer = nullptr;
     unsigned unitCount = 0;
+    bool bookFileRead = false;
 };
 
 // Reads one unsigned decimal number (digits '0' to '9', wrapping at 32 bits);

@@ -36,6 +36,8 @@
 #define IDC_PURCHASE_GERMANY 6
 
 // Posted by the sound player's worker to the reader window: wParam the
-// segment index, lParam the number of the playback that reports.
+// segment index (0 for the end of a playback), lParam the number of the
+// playback that reports.
 #define WM_SEGMENT_FINISHED (WM_APP + 1)
 #define WM_SEGMENT_STARTED (WM_APP + 2)
+#define WM_PLAYBACK_ENDED (WM_APP + 3)

@@ -128,8 +128,12 @@ LRESULT Application::HandleMouseWheel(HWND, WPARAM wParam, bool& handled) {
 }
 
 LRESULT Application::HandlePlaybackReport(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
-    readerWindow->OnPlaybackReport(message == WM_SEGMENT_STARTED, static_cast<int>(wParam),
-                                   static_cast<unsigned>(lParam));
+    const unsigned playback = static_cast<unsigned>(lParam);
+    if (message == WM_PLAYBACK_ENDED) {
+        readerWindow->OnPlaybackEnded(playback);
+    } else {
+        readerWindow->OnPlaybackReport(message == WM_SEGMENT_STARTED, static_cast<int>(wParam), playback);
+    }
     handled = true;
     return 0;
 }

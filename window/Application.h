@@ -32,7 +32,8 @@ public:
     LRESULT HandleLeftButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT HandleRightButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT HandleMouseWheel(HWND hwnd, WPARAM wParam, bool& handled);
-    // The sound player's posted reports: wParam the segment, lParam the playback.
+    // The sound player's posted reports: wParam the segment, lParam the
+    // playback; the end of a playback among them.
     LRESULT HandlePlaybackReport(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
 
     // Before the program leaves: the player's worker must not outlive the

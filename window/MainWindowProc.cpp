@@ -52,6 +52,7 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         break;
     case WM_SEGMENT_FINISHED:
     case WM_SEGMENT_STARTED:
+    case WM_PLAYBACK_ENDED:
         result = application->HandlePlaybackReport(message, wParam, lParam, handled);
         break;
     default:

@@ -101,10 +101,14 @@ void ReaderWindow::StartLoaded(bool loaded, CharCellArray* preparedCells) {
     SetTitleFromFirstLine(lines);
     textLayer.UpdateMaxScroll();
     StartTimer(1, 100);
-    // A book that could not be loaded leaves the page empty, and the position
-    // saved for it stays in the settings file for the next run instead of
-    // being overwritten by the empty page's offset.
-    if (!loaded) return;
+    // Only the user's book has a reading place. A page that stands in for it
+    // (the message of a missing or unreadable "book.txt", or an empty page
+    // when the book could not be loaded) neither opens at the saved place nor
+    // overwrites it, so the next run with the book opens where the reader
+    // left off.
+    const bool usersBook = loaded && BookLoader::Instance().ReadTheBookFile();
+    KeepPlaceInSettings(usersBook);
+    if (!usersBook) return;
     const int saved = static_cast<int>(GetPrivateProfileInt(SettingsSection(), ScrollKeyName(), 0, SettingsFile()));
     ScrollDown(saved, 1);
 }

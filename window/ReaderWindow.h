@@ -67,6 +67,7 @@ public:
     void UpdateFollowScroll(unsigned cell);
     // A report of the player's worker, carried out here on the window's thread.
     void OnPlaybackReport(bool started, int index, unsigned playback);
+    void OnPlaybackEnded(unsigned playback);
     // Stops the playback and waits up to `timeoutMs` for the player's worker;
     // false when it still runs.
     [[nodiscard]] bool StopPlaybackForExit(DWORD timeoutMs);
@@ -76,10 +77,13 @@ public:
     bool FollowingScroll() const { return followScroll; }
     unsigned PlayingFirstCell() const { return playingFirstCell; }
     unsigned PlayingLastCell() const { return playingLastCell; }
+    // Whether the playing range is a segment that the current playback lit.
+    bool PlayingRangeLit() const { return playingRangeLit; }
 
     // The sound player's host: called on its worker thread.
     void SegmentFinished(int index, unsigned playback) override;
     void SegmentStarted(int index, unsigned playback) override;
+    void PlaybackEnded(unsigned playback) override;
     void TrackMissing() override;
 
     // Services for the page view, the sound player and the edition.
@@ -159,6 +163,12 @@ private:
     // The playback whose reports the window carries out; 0 for none. Reports
     // of a playback stopped or replaced since colour nothing.
     unsigned activePlayback = 0;
+    // Set once the current playback has lit a segment: the playing range is
+    // then its own, not one left over from an earlier playback.
+    bool playingRangeLit = false;
+
+    // The window no longer counts as playing: the playing range turns black.
+    void LeavePlaying();
 };
 
 // Creates the one window; none (and false) when memory is short.

@@ -132,9 +132,11 @@ void ReaderWindowBase::Paint(const Rect&) {
 void ReaderWindowBase::ToggleTranslation(LPARAM, WPARAM command) {
     const UINT id = LOWORD(command);
     const unsigned index = id - IDM_TRANSLATION_FIRST;
+    // A command without an item reads as checked (the state is -1, all bits
+    // set): it switches its translation off. Translation 0 can never be
+    // switched off from the menu.
     const UINT state = GetMenuState(translationsMenu, id, MF_BYCOMMAND);
-    // Translation 0 can never be switched off from the menu.
-    if (state != static_cast<UINT>(-1) && (state & MF_CHECKED) && index != 0) {
+    if ((state & MF_CHECKED) && index != 0) {
         CheckMenuItem(translationsMenu, id, MF_BYCOMMAND | MF_UNCHECKED);
         SetTranslationEnabled(index, false);
     } else {

@@ -122,6 +122,9 @@ public:
     void SetMaxScroll(int offset) override { maxScroll = offset; }
     void SetScrollBarPos(int position);
     void UpdateScrollRange();
+    // Whether the page is the user's book, whose place the settings file
+    // keeps: a page that stands in for it never overwrites that place.
+    void KeepPlaceInSettings(bool keep) { placeKeptInSettings = keep; }
 
     static const TCHAR* SettingsFile() { return TEXT("quillor.ini"); }
     static const TCHAR* SettingsSection() { return TEXT("Start"); }
@@ -145,6 +148,7 @@ protected:
     BoundedArray<Layer*> layers;
     int scrollOffset = 0;
     int maxScroll = 0;
+    bool placeKeptInSettings = false;
     Point mousePoint;
     Point previousMousePoint;
     Rect clientRect;

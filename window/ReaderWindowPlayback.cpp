@@ -22,10 +22,8 @@ const int kFollowStep = 5;
 void ReaderWindow::OnRightClick() {
     followScroll = false;
     if (playing) {
-        textLayer.SetRangeColour(kTextColour, playingFirstCell, playingLastCell);
+        LeavePlaying();
         if (player) player->RequestStop();
-        activePlayback = 0;
-        playing = false;
         return;
     }
     Point point;
@@ -36,6 +34,16 @@ void ReaderWindow::OnRightClick() {
     if (playback == 0) return;  // nothing plays: the next right click tries again
     activePlayback = playback;
     playing = true;
+    // The playing range still names what an earlier playback lit; until this
+    // one lights a segment, nothing leads the page.
+    playingRangeLit = false;
+}
+
+void ReaderWindow::LeavePlaying() {
+    textLayer.SetRangeColour(kTextColour, playingFirstCell, playingLastCell);
+    playingRangeLit = false;
+    activePlayback = 0;
+    playing = false;
 }
 
 void ReaderWindow::OnPlaybackReport(bool started, int index, unsigned playback) {
@@ -47,6 +55,16 @@ void ReaderWindow::OnPlaybackReport(bool started, int index, unsigned playback) 
     }
 }
 
+// A playback that ended by itself (the book's end, a track that could not be
+// played, a device that failed) ends for the window as a right click would end
+// it: whatever it left green turns black, the page stops following, and the
+// next right click plays again.
+void ReaderWindow::OnPlaybackEnded(unsigned playback) {
+    if (playback == 0 || playback != activePlayback) return;
+    followScroll = false;
+    LeavePlaying();
+}
+
 void ReaderWindow::HighlightSegment(unsigned index) {
     if (!playing) return;
     Segment segment;
@@ -55,6 +73,7 @@ void ReaderWindow::HighlightSegment(unsigned index) {
     const unsigned base = LineStartCell(static_cast<unsigned>(segment.Line()));
     playingFirstCell = base + static_cast<unsigned>(segment.First());
     playingLastCell = base + static_cast<unsigned>(segment.Last());
+    playingRangeLit = true;
     textLayer.SetRangeColour(kSpokenColour, playingFirstCell, playingLastCell);
     UpdateFollowScroll(playingLastCell);
 }
@@ -82,7 +101,10 @@ void ReaderWindow::UpdateFollowScroll(unsigned cell) {
     if (top < offset + kFollowMargin) followScroll = false;
 }
 
+// Only a segment that the current playback has lit leads the page: the
+// range that an earlier playback left behind may lie anywhere below.
 void ReaderWindow::OnTimer(UINT_PTR) {
+    if (!playingRangeLit) return;
     UpdateFollowScroll(playingFirstCell);
     if (!followScroll) return;
     ScrollDown(kFollowStep, 1);
@@ -112,6 +134,10 @@ void ReaderWindow::SegmentFinished(int index, unsigned playback) {
 void ReaderWindow::SegmentStarted(int index, unsigned playback) {
     PostReport(Hwnd(), WM_SEGMENT_STARTED, index, playback);
 }
+
+// Lost like any other report when it cannot be posted: the window then counts
+// as playing until the next right click, which only stops.
+void ReaderWindow::PlaybackEnded(unsigned playback) { PostReport(Hwnd(), WM_PLAYBACK_ENDED, 0, playback); }
 
 // The dialog runs its own message loop on the worker; the playback ends when
 // the user closes it, whatever it returns.

@@ -15,6 +15,7 @@ int ReaderWindowBase::ClientHeight() {
 int ReaderWindowBase::ScrollRatio() { return DocumentHeight() / (ClientHeight() + 1) + 1; }
 
 void ReaderWindowBase::WriteScrollSetting() {
+    if (!placeKeptInSettings) return;
     TCHAR text[16];
     _sntprintf(text, sizeof(text) / sizeof(text[0]), TEXT("%d"), scrollOffset);
     text[15] = 0;
@@ -99,15 +100,19 @@ void ReaderWindowBase::ThumbTrack(int position) {
 
 void ReaderWindowBase::ThumbPosition(int) { Invalidate(); }
 
+// A new range changes what a unit of the bar stands for, so the box is put
+// back where the page stands, and remembered there: a drag measures from it.
 void ReaderWindowBase::UpdateScrollRange() {
     const int height = ClientHeight();
     const int document = DocumentHeight();
     if (!(document > height && height > 0)) return;  // the bar keeps what it had
+    scrollBarPos = scrollOffset / ScrollRatio();
     SCROLLINFO info = {};
     info.cbSize = sizeof(info);
-    info.fMask = SIF_RANGE | SIF_PAGE;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     info.nMin = 0;
     info.nMax = height;
     info.nPage = static_cast<UINT>(height / (document / height));
+    info.nPos = scrollBarPos;
     (void)SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
 }

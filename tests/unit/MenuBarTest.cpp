@@ -81,6 +81,48 @@ TEST(MenuBar, ChoosingTheCheckedFirstTranslationKeepsItOn) {
     }
 }
 
+// A translation command switches its translation off when its item bears
+// the check mark, and on otherwise. A command without an item reads as
+// checked (the menu answers -1, all bits set), so it switches off.
+TEST(MenuBar, TranslationCommandsSwitchByTheirItemsMark) {
+    ReaderWindow& reader = StartedReader();
+    HMENU menu = reader.TranslationsMenu();
+    LineTable& lines = BookDocument::Instance().Lines();
+    const unsigned savedCount = lines.TranslationCount();
+    lines.SetTranslationCount(4);
+    // An item of the third translation, checked, beside "Russian".
+    ASSERT_TRUE(AppendMenuA(menu, MF_STRING | MF_CHECKED, IDM_TRANSLATION_FIRST + 2, "Third"));
+    struct Case {
+        const char* what;
+        UINT id;
+        bool enabledBefore;
+        bool enabledAfter;
+        bool checkedAfter;
+    };
+    const Case cases[] = {
+        {"the checked item of translation 2", IDM_TRANSLATION_FIRST + 2, true, false, false},
+        {"the same item, now unchecked", IDM_TRANSLATION_FIRST + 2, false, true, true},
+        {"translation 1, which has no item", IDM_TRANSLATION_FIRST + 1, true, false, false},
+        {"translation 1 again, still without an item", IDM_TRANSLATION_FIRST + 1, false, false, false},
+        {"the checked first translation", IDM_TRANSLATION_FIRST, true, true, true},
+    };
+    for (const Case& c : cases) {
+        const unsigned index = c.id - IDM_TRANSLATION_FIRST;
+        ASSERT_EQ(lines.IsTranslationEnabled(index), c.enabledBefore) << c.what;
+        SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(c.id, 0), 0);
+        EXPECT_EQ(lines.IsTranslationEnabled(index), c.enabledAfter) << c.what;
+        const UINT state = GetMenuState(menu, c.id, MF_BYCOMMAND);
+        if (index == 1) {
+            EXPECT_EQ(state, static_cast<UINT>(-1)) << c.what << ": an item appeared";
+        } else {
+            EXPECT_EQ((state & MF_CHECKED) != 0, c.checkedAfter) << c.what;
+        }
+    }
+    EXPECT_TRUE(DeleteMenu(menu, IDM_TRANSLATION_FIRST + 2, MF_BYCOMMAND));
+    for (unsigned t = 0; t < 4; ++t) lines.SetTranslationEnabled(t, true);
+    lines.SetTranslationCount(savedCount);
+}
+
 TEST(MenuBar, ExerciseCommandsChangeNothing) {
     ReaderWindow& reader = StartedReader();
     const int offset = reader.ScrollOffset();

@@ -139,6 +139,7 @@ protected:
     void SegmentStarted(int) override {}
     void ReservedHook() override {}
     void FileMissing() override {}
+    void PlaybackEnded() override {}
 };
 
 TEST(Ring, WalksItsFourSlotsInOrder) {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <string>
@@ -24,7 +25,7 @@ struct TestSegment {
 };
 
 struct Report {
-    char kind;  // 'S' started, 'F' finished
+    char kind;  // 'S' started, 'F' finished, 'E' the playback ended by itself (index -1)
     int index;
     unsigned playback;
     bool operator==(const Report& o) const { return kind == o.kind && index == o.index && playback == o.playback; }
@@ -53,12 +54,23 @@ public:
     }
     void SegmentFinished(int index, unsigned playback) override { Record({'F', index, playback}); }
     void SegmentStarted(int index, unsigned playback) override { Record({'S', index, playback}); }
+    void PlaybackEnded(unsigned playback) override { Record({'E', -1, playback}); }
     void TrackMissing() override {
         std::lock_guard<std::mutex> guard(mutex);
         ++missing;
     }
 
+    // The segment reports, in order.
     std::vector<Report> Reports() {
+        std::lock_guard<std::mutex> guard(mutex);
+        std::vector<Report> segments;
+        for (const Report& r : reports) {
+            if (r.kind != 'E') segments.push_back(r);
+        }
+        return segments;
+    }
+    // Every report in order, the ends of playbacks included.
+    std::vector<Report> AllReports() {
         std::lock_guard<std::mutex> guard(mutex);
         return reports;
     }
@@ -99,8 +111,33 @@ public:
         failWith = result;
     }
 
-    MMRESULT Before(WaveOutCall call) override {
+    // Holds every call of `call` until Release: a device that takes its time
+    // to answer, so that a playback is still going while a test looks.
+    void HoldAt(WaveOutCall call) {
         std::lock_guard<std::mutex> guard(mutex);
+        holding = true;
+        heldCall = call;
+    }
+    void Release() {
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            holding = false;
+        }
+        released.notify_all();
+    }
+    // Whether a call is being held now.
+    bool Held() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return held > 0;
+    }
+
+    MMRESULT Before(WaveOutCall call) override {
+        std::unique_lock<std::mutex> guard(mutex);
+        if (holding && call == heldCall) {
+            ++held;
+            released.wait(guard, [&] { return !holding; });
+            --held;
+        }
         const unsigned seen = ++calls[static_cast<int>(call)];
         const bool failing = call == failCall && seen >= failAt && seen - failAt < failCount;
         return failing ? failWith : MMSYSERR_NOERROR;
@@ -143,6 +180,10 @@ public:
 
 private:
     std::mutex mutex;
+    std::condition_variable released;
+    bool holding = false;
+    WaveOutCall heldCall = WaveOutCall::Open;
+    int held = 0;
     unsigned calls[6] = {};
     unsigned succeeded[6] = {};
     WaveOutCall failCall = WaveOutCall::Open;

@@ -1,9 +1,10 @@
 // The reader window's side of reading aloud, in the process's own window:
 // the right click that plays or stops, the reports that light and unlight a
-// segment, and the page that follows the voice. The wave output is made to
-// refuse every device here, so a playback starts and ends at once without a
-// sound or a report; the reports are handed to the window as its thread
-// would take them off its queue.
+// segment, the end of a playback, and the page that follows the voice. The
+// wave output is made to refuse every device here, so a playback starts and
+// ends at once without a sound or a segment report; the reports are handed to
+// the window as its thread would take them off its queue. The worker's own
+// report of the end waits on the queue until a test takes it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +33,7 @@ protected:
         if (reader.Playing()) RightClickAt(Point(0, 0));
     }
     void TearDown() override {
+        noDevice.Release();
         if (reader.Playing()) RightClickAt(Point(0, 0));
         EXPECT_TRUE(reader.Player()->WaitUntilIdle(5000));
     }
@@ -89,6 +91,21 @@ protected:
         ASSERT_TRUE(reader.Playing());
     }
 
+    // A playback of segment 0 stopped, then one of `index` playing.
+    struct Playbacks {
+        unsigned stopped;
+        unsigned current;
+    };
+    Playbacks StopOneAndPlay(unsigned index) {
+        Playbacks playbacks{0, 0};
+        StartPlaying(0);
+        playbacks.stopped = reader.ActivePlayback();
+        RightClickAt(Point(2, 2));
+        StartPlaying(index);
+        playbacks.current = reader.ActivePlayback();
+        return playbacks;
+    }
+
     CountingProbe noDevice;
     ProbeInstalled installed{noDevice};
     ReaderWindow& reader = StartedReader();
@@ -115,24 +132,72 @@ TEST_F(ReaderPlayback, ARightClickOnASegmentPlaysItAndTheNextOneStops) {
     EXPECT_TRUE(AllOf(1, kBlack));
 }
 
-TEST_F(ReaderPlayback, AfterAPlaybackEndedByItselfOneClickStopsAndTheNextPlays) {
+TEST_F(ReaderPlayback, AfterAPlaybackEndedByItselfOneRightClickPlaysAgain) {
     StartPlaying(0);  // ends at once: no device
     const unsigned first = reader.ActivePlayback();
-    RightClickAt(InsideSegment(0));
-    EXPECT_FALSE(reader.Playing()) << "the first click only stops";
-    StartPlaying(0);
+    PumpMessages();  // the worker's report of the end
+    EXPECT_FALSE(reader.Playing()) << "the window still counts as playing";
+    EXPECT_EQ(reader.ActivePlayback(), 0u);
+    StartPlaying(0);  // the next right click plays
     EXPECT_NE(reader.ActivePlayback(), first);
     EXPECT_EQ(noDevice.Succeeded(WaveOutCall::Open), 0u);
+}
+
+// Only the end of the playback in hand ends playing for the window; then it
+// leaves nothing green and nothing following, as a right click's stop.
+TEST_F(ReaderPlayback, OnlyTheEndOfTheCurrentPlaybackEndsPlaying) {
+    const auto [old, current] = StopOneAndPlay(1);
+    const unsigned segment = SegmentFarDown();
+    FollowFrom(segment);  // lit green, the page following
+    struct Case {
+        const char* what;
+        unsigned playback;
+        bool playingAfter;
+    };
+    const Case cases[] = {
+        {"the end of a replaced playback", old, true},
+        {"the end of no playback", 0, true},
+        {"the end of the current playback", current, false},
+    };
+    for (const Case& c : cases) {
+        reader.OnPlaybackEnded(c.playback);
+        EXPECT_EQ(reader.Playing(), c.playingAfter) << c.what;
+        EXPECT_EQ(reader.FollowingScroll(), c.playingAfter) << c.what;
+        EXPECT_TRUE(AllOf(segment, c.playingAfter ? kGreen : kBlack)) << c.what;
+    }
+    const int offset = reader.ScrollOffset();
+    reader.OnTimer(20);
+    EXPECT_EQ(reader.ScrollOffset(), offset) << "the page follows a playback that has ended";
+    reader.OnPlaybackReport(true, static_cast<int>(segment), current);
+    EXPECT_TRUE(AllOf(segment, kBlack)) << "a report of the ended playback";
+}
+
+// The playing range that an earlier playback left far down the page must
+// not lead the page while a new playback has lit nothing yet (a track that
+// turns out to be missing, a device that is slow to open).
+TEST_F(ReaderPlayback, APlaybackThatHasLitNothingLeavesThePageWhereItIs) {
+    StartPlaying(0);
+    FollowFrom(SegmentFarDown());
+    RightClickAt(Point(2, 2));  // stops
+    reader.ScrollUp(reader.ScrollOffset(), 1);
+    StartPlaying(0);
+    EXPECT_FALSE(reader.PlayingRangeLit());
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Start", L"MarrowgateNineVertshift", L"12", L"quillor.ini"));
+    for (int tick = 0; tick < 5; ++tick) reader.OnTimer(20);
+    EXPECT_EQ(reader.ScrollOffset(), 0);
+    EXPECT_FALSE(reader.FollowingScroll());
+    EXPECT_EQ(SavedScrollOffset(), 12) << "the settings file was written";
+    // Once it lights a segment near the top, that segment leads.
+    reader.OnPlaybackReport(true, 0, reader.ActivePlayback());
+    EXPECT_TRUE(reader.PlayingRangeLit());
+    reader.OnTimer(20);
+    EXPECT_EQ(reader.ScrollOffset(), 0);
 }
 
 // Reports carry the playback they belong to: one stopped or replaced since
 // colours nothing, however late it is taken off the queue.
 TEST_F(ReaderPlayback, OnlyTheCurrentPlaybacksReportsColourTheCells) {
-    StartPlaying(0);
-    const unsigned old = reader.ActivePlayback();
-    RightClickAt(Point(2, 2));
-    StartPlaying(2);
-    const unsigned current = reader.ActivePlayback();
+    const auto [old, current] = StopOneAndPlay(2);
     struct Case {
         const char* what;
         bool started;
@@ -154,7 +219,10 @@ TEST_F(ReaderPlayback, OnlyTheCurrentPlaybacksReportsColourTheCells) {
 }
 
 TEST_F(ReaderPlayback, ReportsThatArriveOnTheQueueAreCarriedOutInOrder) {
-    StartPlaying(0);
+    noDevice.HoldAt(WaveOutCall::Open);  // the playback goes on until released
+    const Point inside = InsideSegment(0);
+    SendMessage(reader.Hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(inside.x, inside.y - reader.ScrollOffset()));
+    ASSERT_TRUE(reader.Playing());
     const unsigned playback = reader.ActivePlayback();
     // As the worker posts them: segment 0 ends, segment 1 begins.
     reader.SegmentStarted(0, playback);
@@ -165,6 +233,14 @@ TEST_F(ReaderPlayback, ReportsThatArriveOnTheQueueAreCarriedOutInOrder) {
     EXPECT_TRUE(AllOf(0, kBlack));
     EXPECT_TRUE(AllOf(1, kGreen));
     EXPECT_EQ(reader.PlayingFirstCell(), CellsOf(1).first);
+    EXPECT_TRUE(reader.Playing());
+
+    noDevice.Release();  // no device: the playback ends, and its worker posts the end
+    ASSERT_TRUE(reader.Player()->WaitUntilIdle(5000));
+    EXPECT_TRUE(reader.Playing()) << "nothing happens before the window's thread takes the end";
+    PumpMessages();
+    EXPECT_FALSE(reader.Playing()) << "the worker's end of the playback";
+    EXPECT_TRUE(AllOf(1, kBlack)) << "the segment that the ended playback left lit";
 }
 
 TEST_F(ReaderPlayback, HighlightNeedsPlayingAndAValidSegment) {

@@ -205,3 +205,116 @@ TEST(ScrollThumb, ADragAcrossTheBarOfAVeryTallPageEndsAtThePagesEnds) {
     EXPECT_EQ(SavedScrollOffset(), 0);
     ReaderAtTopOfBook();
 }
+
+namespace {
+struct BarState {
+    int min, max, page, pos;
+};
+
+BarState VerticalBar(HWND window) {
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    EXPECT_TRUE(GetScrollInfo(window, SB_VERT, &info));
+    return {info.nMin, info.nMax, static_cast<int>(info.nPage), info.nPos};
+}
+}  // namespace
+
+// The bar's range runs from 0 to the client height, its page is the height
+// over the number of heights in the page, and its box stands where the page
+// stands: for the maximized window, the restored one and after each change
+// of size. A drag then moves the page by the box's travel times the pixels
+// per unit, from wherever the box stands.
+TEST(ScrollBar, RangePageAndBoxFollowEverySizeOfTheWindow) {
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    HWND window = reader.Hwnd();
+    struct SizeCase {
+        const char* what;
+        int showCommand;  // 0: made smaller instead
+    };
+    const SizeCase sizes[] = {
+        {"maximized", SW_SHOWMAXIMIZED},
+        {"restored", SW_RESTORE},
+        {"restored and made smaller", 0},
+        {"maximized again", SW_SHOWMAXIMIZED},
+    };
+    // The restored window's place and size, whatever earlier tests left.
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof(placement);
+    ASSERT_TRUE(GetWindowPlacement(window, &placement));
+    placement.rcNormalPosition = RECT{40, 40, 940, 740};
+    placement.showCmd = SW_SHOWMAXIMIZED;
+    ASSERT_TRUE(SetWindowPlacement(window, &placement));
+    PumpMessages();
+    reader.UpdateScrollRange();  // as start-up sets it for the book laid out
+    reader.ScrollDown(reader.MaxScroll() / 10 * 9, 1);
+    for (const SizeCase& c : sizes) {
+        SCOPED_TRACE(c.what);
+        if (c.showCommand != 0) {
+            ShowWindow(window, c.showCommand);
+        } else {
+            ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, 700, 500, SWP_NOZORDER | SWP_NOMOVE));
+        }
+        PumpMessages();
+        EXPECT_EQ(IsZoomed(window) != FALSE, c.showCommand == SW_SHOWMAXIMIZED);
+        RECT client = {};
+        ASSERT_TRUE(GetClientRect(window, &client));
+        const int h = client.bottom;
+        const int document = reader.DocumentHeight();
+        ASSERT_GT(document, h);
+        const int ratio = document / (h + 1) + 1;
+        ASSERT_EQ(reader.ScrollRatio(), ratio);
+        const int offset = reader.ScrollOffset();
+        const BarState bar = VerticalBar(window);
+        EXPECT_EQ(bar.min, 0);
+        EXPECT_EQ(bar.max, h);
+        EXPECT_EQ(bar.page, h / (document / h));
+        EXPECT_EQ(bar.pos, offset / ratio) << "the box is not where the page stands";
+
+        SendMessage(window, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, bar.pos + 5), 0);
+        EXPECT_EQ(reader.ScrollOffset(), offset + 5 * ratio) << "the first drag";
+        SendMessage(window, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, bar.pos), 0);
+        EXPECT_EQ(reader.ScrollOffset(), offset);
+        SendMessage(window, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, bar.pos), 0);
+        EXPECT_EQ(VerticalBar(window).pos, bar.pos);
+    }
+    ReaderAtTopOfBook();
+}
+
+// The thumb position is read as the low 16 bits of what the slots are given,
+// taken as a signed number: bits above them count for nothing, and from
+// 0x8000 up a position lies above the bar's top.
+TEST(ScrollThumb, TheThumbPositionsLowSixteenBitsCountAsSigned) {
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    struct ThumbCase {
+        const char* what;
+        int position;
+        int thumb;  // as the slots must read it
+    };
+    const ThumbCase cases[] = {
+        {"a small position", 40, 40},
+        {"a bit above the low 16", 0x10000 + 40, 40},
+        {"0xFFFF", 0xFFFF, -1},
+        {"0x8000", 0x8000, -32768},
+        {"0x18000", 0x18000, -32768},
+    };
+    for (const ThumbCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        reader.ScrollUp(reader.ScrollOffset(), 1);
+        reader.ScrollDown(20000, 1);
+        const int ratio = reader.ScrollRatio();
+        const int bar = GetScrollPos(reader.Hwnd(), SB_VERT);
+        ASSERT_EQ(bar, 20000 / ratio);
+        reader.ThumbTrack(c.position);
+        const long long expected = 20000 + static_cast<long long>(ratio) * (c.thumb - bar);
+        EXPECT_EQ(reader.ScrollOffset(), expected < 0 ? 0 : static_cast<int>(expected));
+
+        // The release puts the box there; the system keeps it within the bar.
+        reader.ThumbPosition(c.position);
+        EXPECT_EQ(GetScrollPos(reader.Hwnd(), SB_VERT), c.thumb < 0 ? 0 : c.thumb);
+    }
+    // Through the message: its high word, unchanged.
+    reader.ScrollDown(20000, 1);
+    SendMessage(reader.Hwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0x8000), 0);
+    EXPECT_EQ(GetScrollPos(reader.Hwnd(), SB_VERT), 0);
+}

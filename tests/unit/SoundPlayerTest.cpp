@@ -442,6 +442,66 @@ TEST_F(Playback, ADeviceThatFailsEndsThePlaybackCleanly) {
     }
 }
 
+// A playback that ends by itself says so once, after every segment report it
+// made, whichever way it ends.
+TEST_F(Playback, APlaybackThatEndsByItselfReportsItsEndOnceAndLast) {
+    struct EndCase {
+        const char* what;
+        std::vector<TestSegment> table;
+        bool noDevice;
+        std::string kinds;  // of its reports, in order
+    };
+    const std::vector<EndCase> cases = {
+        {"the table's last segment heard", {{L"a.wav", 100, 200}}, false, "SFE"},
+        {"a missing first track", {{L"gone.wav", 0, 100}}, false, "E"},
+        {"a missing track at a change", {{L"a.wav", 100, 200}, {L"gone.wav", 0, 100}}, false, "SFSE"},
+        {"no device", {{L"a.wav", 100, 200}}, true, "E"},
+    };
+    AddTrack(L"a.wav", StereoTrack(Sound(200000)));
+    for (const EndCase& c : cases) {
+        CountingProbe caseProbe;
+        if (c.noDevice) caseProbe.FailAt(WaveOutCall::Open, 1, MMSYSERR_NODRIVER);
+        SetWaveOutProbe(&caseProbe);
+        RecordingHost caseHost(c.table);
+        unsigned playback = 0;
+        {
+            SegmentAudioPlayer casePlayer(&caseHost);
+            playback = casePlayer.Play(0);
+            ASSERT_NE(playback, 0u) << c.what;
+            ASSERT_TRUE(casePlayer.WaitUntilIdle(kPlaybackTimeoutMs)) << c.what;
+        }
+        SetWaveOutProbe(&probe);
+        std::string kinds;
+        for (const Report& report : caseHost.AllReports()) {
+            kinds += report.kind;
+            EXPECT_EQ(report.playback, playback) << c.what;
+        }
+        EXPECT_EQ(kinds, c.kinds) << c.what;
+    }
+}
+
+// A playback that is stopped or replaced has ended for whoever stopped it:
+// it reports no end.
+TEST_F(Playback, AStoppedOrReplacedPlaybackReportsNoEnd) {
+    AddTrack(L"a.wav", StereoTrack(Sound(800000)));
+    host.SetTable({{L"a.wav", 0, 4000}, {L"a.wav", 4100, 4200}});
+    const unsigned stopped = player.Play(0);
+    ASSERT_TRUE(e2e::audio::WaitForBytes(1, 10000));
+    player.RequestStop();
+    ASSERT_TRUE(player.WaitUntilIdle(kPlaybackTimeoutMs));
+    const unsigned replaced = player.Play(0);
+    ASSERT_TRUE(e2e::audio::WaitForBytes(e2e::audio::AllBytes().size() + 1, 10000));
+    const unsigned last = PlayToTheEnd(1);
+    ASSERT_NE(stopped, 0u);
+    ASSERT_NE(replaced, 0u);
+    std::vector<unsigned> ended;
+    for (const Report& report : host.AllReports()) {
+        if (report.kind == 'E') ended.push_back(report.playback);
+    }
+    EXPECT_EQ(ended, std::vector<unsigned>{last});
+    EXPECT_EQ(host.AllReports().back().kind, 'E');
+}
+
 // A file shorter than its "data" chunk claims: the range ends with what was
 // read, and no byte that was not read is played.
 TEST_F(Playback, AFileShorterThanItsDataChunkEndsTheRangeWithWhatItHolds) {

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "resources/resource.h"
 #include "tests/unit/FailingAllocations.h"
+#include "tests/unit/ScratchFolder.h"
 #include "tests/unit/StartedReader.h"
 #include "window/BookPreload.h"
 
@@ -88,6 +94,56 @@ TEST(StartUp, ABookThatCannotBeLoadedKeepsTheSavedOffset) {
     reader.Start();  // the book again, for the tests that follow
     PumpMessages();
     EXPECT_EQ(reader.ScrollOffset(), 5000);
+}
+
+// While the page stands in for the book (the message of a missing "book.txt"
+// or of one that is not UTF-16 text, or nothing when the book cannot be
+// loaded), the saved place is neither taken nor overwritten: not at start-up
+// and not by any scrolling; the next start with the book opens there.
+TEST(StartUp, APageThatStandsInForTheBookLeavesTheSavedPlaceAlone) {
+    struct Case {
+        const char* what;
+        const char* bookBytes;  // in a folder of its own; null: no "book.txt" there
+        bool inTheBooksFolder;  // the book itself, with its text buffer failing
+    };
+    const Case cases[] = {
+        {"no book.txt", nullptr, false},
+        {"a book.txt that is not UTF-16 text", "\xEF\xBB\xBFMarrowgate Nine\r\nThe first line.\r\n", false},
+        {"a book that cannot be loaded", nullptr, true},
+    };
+    ReaderWindow& reader = StartedReader();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WritePrivateProfileStringW(L"Start", L"MarrowgateNineVertshift", L"59668", L"quillor.ini");
+        {
+            std::unique_ptr<ScratchFolder> elsewhere;
+            if (!c.inTheBooksFolder) elsewhere = std::make_unique<ScratchFolder>();
+            if (c.bookBytes) {
+                FILE* book = fopen("book.txt", "wb");
+                ASSERT_NE(book, nullptr);
+                fputs(c.bookBytes, book);
+                fclose(book);
+            }
+            {
+                std::unique_ptr<FailingAllocations> failing;
+                if (c.inTheBooksFolder) failing = std::make_unique<FailingAllocations>(1);  // the book's text buffer
+                reader.Start();
+            }
+            PumpMessages();
+            EXPECT_EQ(reader.ScrollOffset(), 0);
+            EXPECT_EQ(SavedScrollOffset(), 59668) << "start-up";
+            for (WPARAM key : {VK_NEXT, VK_DOWN, VK_PRIOR}) SendMessage(reader.Hwnd(), WM_KEYDOWN, key, 0);
+            SendMessage(reader.Hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+            SendMessage(reader.Hwnd(), WM_VSCROLL, SB_PAGEDOWN, 0);
+            SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(IDM_CHAPTER_FIRST + 9, 0), 0);
+            reader.ScrollDown(77, 1);
+            EXPECT_EQ(SavedScrollOffset(), 59668) << "scrolling";
+        }
+        reader.Start();  // the book again
+        PumpMessages();
+        EXPECT_EQ(reader.ScrollOffset(), std::min(59668, reader.MaxScroll()));
+        EXPECT_EQ(SavedScrollOffset(), reader.ScrollOffset());
+    }
 }
 
 namespace {

@@ -33,8 +33,16 @@ bool Exists() { return FileExists(Path()); }
 
 bool Remove() {
     DropCachedCopy();
+    // A read-only file would refuse to go; a missing one has nothing to clear.
+    (void)SetFileAttributesW(Path().c_str(), FILE_ATTRIBUTE_NORMAL);
     if (DeleteFileW(Path().c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) return true;
     return FailWithLastError("deleting " + Narrow(Path()));
+}
+
+bool SetReadOnly(bool readOnly) {
+    DropCachedCopy();
+    if (SetFileAttributesW(Path().c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL)) return true;
+    return FailWithLastError("setting the attributes of " + Narrow(Path()));
 }
 
 std::optional<std::wstring> Read(const wchar_t* section, const wchar_t* key) {

@@ -15,8 +15,10 @@ inline const wchar_t kScrollKey[] = L"MarrowgateNineVertshift";
 namespace settings {
 
 std::wstring Path();  // where the file is
-bool Remove();        // true when there is no file afterwards
+bool Remove();        // true when there is no file afterwards (read-only or not)
 bool Exists();
+// Makes the file read-only, or writable again; it must exist.
+bool SetReadOnly(bool readOnly);
 
 // The value as the file holds it now (no cached copy); nothing when the file,
 // section or key is missing.

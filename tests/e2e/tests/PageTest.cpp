@@ -171,6 +171,94 @@ TEST_P(Page, DraggingTheScrollBoxScrollsAndReleasingItKeepsThePlace) {
     EXPECT_EQ(Saved(), 6000);
 }
 
+// The scroll bar's range is the client height; restoring the window and
+// maximizing it again puts the box where the page stands each time, and a
+// drag of the box moves the page down by whole units from there.
+TEST_P(Page, TheScrollBoxStaysWithThePageThroughRestoreAndMaximize) {
+    StartWithBook(100000);
+    struct Phase {
+        const char* what;
+        WPARAM command;  // 0: as started
+        bool maximized;
+    };
+    const Phase phases[] = {
+        {"maximized", 0, true},
+        {"restored, then made 1000 by 700 pixels", SC_RESTORE, false},
+        {"maximized again", SC_MAXIMIZE, true},
+    };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.what);
+        if (phase.command != 0) {
+            ASSERT_TRUE(PostSystemCommand(reader.Window(), phase.command));
+            ASSERT_TRUE(reader.WaitIdle());
+        }
+        if (phase.command == SC_RESTORE) {
+            // As a user drags the frame's edge: the restored size is the
+            // system's default, which may be a sliver.
+            ASSERT_TRUE(SetWindowPos(reader.Window(), nullptr, 100, 100, 1000, 700, SWP_NOZORDER | SWP_NOACTIVATE));
+            ASSERT_TRUE(reader.WaitIdle());
+        }
+        EXPECT_EQ(reader.IsMaximized(), phase.maximized);
+        const RECT client = reader.ClientRectOnScreen();
+        const auto bar = reader.VerticalScrollBar();
+        ASSERT_TRUE(bar.has_value());
+        EXPECT_EQ(bar->min, 0);
+        EXPECT_EQ(bar->max, client.bottom - client.top);
+        EXPECT_GT(bar->page, 0);
+        const int offset = Saved();
+        ASSERT_TRUE(reader.ScrollBar(SB_THUMBTRACK, static_cast<WORD>(bar->pos + 5)));
+        const int moved = Saved() - offset;
+        ASSERT_GT(moved, 0) << "dragging the box down moved the page up";
+        EXPECT_EQ(moved % 5, 0) << "whole scroll-bar units";
+        EXPECT_EQ(bar->pos, offset / (moved / 5)) << "the box is not where the page stands";
+        ASSERT_TRUE(reader.ScrollBar(SB_THUMBTRACK, static_cast<WORD>(bar->pos)));
+        EXPECT_EQ(Saved(), offset);
+        ASSERT_TRUE(reader.ScrollBar(SB_THUMBPOSITION, static_cast<WORD>(bar->pos)));
+    }
+}
+
+// A settings file that cannot be written: the reader opens at the place it
+// holds and reads on as ever, and the file keeps that place and everything
+// else it holds.
+TEST_P(Page, ASettingsFileThatCannotBeWrittenCostsNothingElse) {
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(folder.AddSampleText());
+    ASSERT_TRUE(settings::SaveScrollOffset(6000));
+    ASSERT_TRUE(settings::Write(L"Other", L"Key", L"kept"));
+    ASSERT_TRUE(settings::SetReadOnly(true));
+    // Run as root, Wine writes a read-only file all the same; held open here
+    // without write sharing, the file refuses every write as a read-only
+    // file does for a user.
+    struct Unwritable {
+        HANDLE held = CreateFileW(settings::Path().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ~Unwritable() {
+            if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+            (void)settings::SetReadOnly(false);
+        }
+    } unwritable;
+    ASSERT_NE(unwritable.held, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(CreateFileW(settings::Path().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+              INVALID_HANDLE_VALUE)
+        << "the settings file can be written";
+    ASSERT_TRUE(reader.StartReader(GetParam(), folder));
+    const Image atStart = reader.Screenshot();
+    EXPECT_GE(TextBands(atStart).size(), 20u);
+    ASSERT_TRUE(reader.SendKey(VK_NEXT));
+    EXPECT_FALSE(reader.Screenshot() == atStart) << "the page did not move";
+    ASSERT_TRUE(reader.Command(IDM_CHAPTER_FIRST + 4));
+    ASSERT_TRUE(reader.ScrollBar(SB_LINEDOWN));
+    EXPECT_EQ(Saved(), 6000);
+    EXPECT_EQ(settings::Read(L"Other", L"Key"), L"kept");
+    ASSERT_TRUE(reader.PostCommand(IDM_EXIT));
+    EXPECT_EQ(reader.WaitForExit(2000), std::optional<DWORD>(0u));
+
+    ReaderSession again;
+    ASSERT_TRUE(again.StartReader(GetParam(), folder));
+    EXPECT_TRUE(again.Screenshot() == atStart) << "the next run does not open at the place the file holds";
+}
+
 TEST_P(Page, StopsAtTheTopAndAtTheLastRow) {
     StartWithBook(0);
     ASSERT_TRUE(reader.SendKey(VK_PRIOR));
@@ -272,9 +360,11 @@ TEST_P(Page, TheCoverPicturesStandAfterTheirLines) {
     EXPECT_EQ(block.top, 900 - 820 + 30 + 150);
 }
 
+// The message is not the user's book: the place saved for the book is kept
+// for the next start with it, whatever is done with the message.
 TEST_P(Page, WithoutTheBookTheMessageStandsInItsPlace) {
     ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(settings::Remove());
+    ASSERT_TRUE(settings::SaveScrollOffset(59668));
     ASSERT_TRUE(reader.StartReader(GetParam(), folder));
     const std::wstring message =
         L"Error - the file book.txt is not found. Please check that all necessary files are in the same "
@@ -284,10 +374,12 @@ TEST_P(Page, WithoutTheBookTheMessageStandsInItsPlace) {
     ASSERT_GE(bands.size(), 1u);
     EXPECT_LE(bands.size(), 2u) << "the message is a one-line book";
     EXPECT_GT(bands.front().left, kLeftMargin + 30);
-    EXPECT_EQ(Saved(), 0);
+    EXPECT_EQ(Saved(), 59668);
     // Chapter jumps have nowhere to go but the top; nothing fails.
     ASSERT_TRUE(reader.Command(IDM_CHAPTER_FIRST + 9));
-    EXPECT_EQ(Saved(), 0);
+    ASSERT_TRUE(reader.SendKey(VK_NEXT));
+    ASSERT_TRUE(reader.Wheel(-WHEEL_DELTA));
+    EXPECT_EQ(Saved(), 59668);
     ASSERT_TRUE(reader.PostCommand(IDM_EXIT));
     const auto code = reader.WaitForExit(2000);
     ASSERT_TRUE(code.has_value());
@@ -299,7 +391,7 @@ TEST_P(Page, WithoutTheBookTheMessageStandsInItsPlace) {
 // place that says what the file must be.
 TEST_P(Page, ABookThatIsNotUtf16TextSaysWhatItMustBe) {
     ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(settings::Remove());
+    ASSERT_TRUE(settings::SaveScrollOffset(59668));
     ASSERT_TRUE(folder.WriteFile(kBookFile, "\xEF\xBB\xBFMarrowgate Nine\r\nThe first line of the book.\r\n"));
     ASSERT_TRUE(reader.StartReader(GetParam(), folder));
     EXPECT_EQ(reader.Title(),
@@ -309,7 +401,8 @@ TEST_P(Page, ABookThatIsNotUtf16TextSaysWhatItMustBe) {
     ASSERT_GE(bands.size(), 1u);
     EXPECT_LE(bands.size(), 2u) << "the message is a one-line book";
     EXPECT_GT(bands.front().left, kLeftMargin + 30);
-    EXPECT_EQ(Saved(), 0);
+    ASSERT_TRUE(reader.SendKey(VK_NEXT));
+    EXPECT_EQ(Saved(), 59668) << "the place saved for the book";
 }
 
 // The longest run of rows in which every pixel is the page's background.

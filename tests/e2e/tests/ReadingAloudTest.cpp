@@ -202,7 +202,6 @@ protected:
     bool WaitForPurchaseDialog(DialogWindow& dialog, DWORD timeoutMs) {
         return dialog.Find(reader.ProcessId(), kPurchaseCaption, timeoutMs);
     }
-    bool PurchaseDialogShown() { return DialogWindow::Shown(reader.ProcessId(), kPurchaseCaption); }
 
     // The close box, which the dialog takes as Cancel; true once it has gone.
     bool ClosePurchaseDialog(DialogWindow& dialog) {
@@ -216,6 +215,21 @@ protected:
     }
 
     bool SomethingLit() { return spots::Lit(reader.Screenshot()) > 0; }
+
+    // A right click on a word of the lowest full rows that starts a playback
+    // (whose segment lies within 100 pixels of the bottom edge, so that the
+    // page follows it); false when none did.
+    bool PlayFromALowRow() {
+        const auto rows = Rows();
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            if (row->words.size() < 6) continue;
+            for (size_t k : {row->words.size() / 2, size_t{1}, row->words.size() - 2}) {
+                if (!reader.RightClick(spots::Middle(row->words[k]))) return false;
+                if (audio::WaitForBytes(1, 3000)) return true;
+            }
+        }
+        return false;
+    }
 
     // Ends the program by `leave` while it plays: it must end at once, with 0.
     void LeaveWhilePlaying(Variant variant, const std::function<bool(ReaderSession&)>& leave) {
@@ -305,20 +319,11 @@ TEST_P(ReadingAloud, ThePageFollowsTheVoiceNearTheBottomEdgeUntilStopped) {
     AddTracks({32});
     Start(GetParam());
     ASSERT_TRUE(reader.Command(kChapterTen));
-    const auto rows = Rows();
-    ASSERT_GE(rows.size(), 10u);
+    ASSERT_GE(Rows().size(), 10u);
     const int startOffset = settings::SavedScrollOffset().value_or(-1);
     // The lowest full row of text is within 100 pixels of the bottom edge;
     // a click on one of its words that plays starts the following.
-    bool playing = false;
-    for (auto row = rows.rbegin(); row != rows.rend() && !playing; ++row) {
-        if (row->words.size() < 6) continue;
-        for (size_t k : {row->words.size() / 2, size_t{1}, row->words.size() - 2}) {
-            ASSERT_TRUE(reader.RightClick(spots::Middle(row->words[k])));
-            if ((playing = audio::WaitForBytes(1, 3000))) break;
-        }
-    }
-    ASSERT_TRUE(playing) << "no word of the lowest rows started a playback";
+    ASSERT_TRUE(PlayFromALowRow()) << "no word of the lowest rows started a playback";
     ASSERT_TRUE(WaitUntil([&] { return settings::SavedScrollOffset().value_or(0) >= startOffset + 15; }, 5000))
         << "the page did not follow the voice";
     const int followed = settings::SavedScrollOffset().value_or(0);
@@ -327,6 +332,35 @@ TEST_P(ReadingAloud, ThePageFollowsTheVoiceNearTheBottomEdgeUntilStopped) {
     const int atStop = settings::SavedScrollOffset().value_or(0);
     Sleep(400);  // four ticks of the timer
     EXPECT_EQ(settings::SavedScrollOffset().value_or(0), atStop) << "the page still follows after the stop";
+}
+
+// The segment that an earlier playback lit far down the book must not lead
+// the page of a playback that has lit nothing: Chapter 1's track is missing,
+// and the page stays where it is behind the purchase dialog and after it.
+TEST_P(ReadingAloud, APlaybackThatLitNothingLeavesThePageWhereItIs) {
+    AddTracks({32});
+    Start(GetParam());
+    ASSERT_TRUE(reader.Command(kChapterTen));
+    ASSERT_TRUE(PlayFromALowRow()) << "no word of the lowest rows started a playback";
+    ASSERT_TRUE(WaitUntil([&] { return SomethingLit(); }, 5000)) << "nothing lit while playing";
+    ASSERT_TRUE(reader.RightClick(POINT{5, 5}));  // stops
+    ASSERT_TRUE(reader.Command(IDM_CHAPTER_FIRST));
+    const auto rows = Rows();
+    ASSERT_GE(rows.size(), 2u);
+    ASSERT_FALSE(rows[1].words.empty());
+    const POINT sentence = spots::Middle(rows[1].words.front());
+    const auto offset = settings::SavedScrollOffset();
+    ASSERT_TRUE(offset.has_value());
+
+    ASSERT_TRUE(reader.RightClick(sentence));
+    DialogWindow dialog;
+    ASSERT_TRUE(WaitForPurchaseDialog(dialog, 10000)) << "no purchase dialog for Chapter 1's missing track";
+    Sleep(400);  // four ticks of the timer
+    EXPECT_EQ(settings::SavedScrollOffset(), offset) << "the page moved behind the dialog";
+    ASSERT_TRUE(ClosePurchaseDialog(dialog));
+    Sleep(400);
+    EXPECT_EQ(settings::SavedScrollOffset(), offset) << "the page moved after the dialog";
+    EXPECT_FALSE(SomethingLit());
 }
 
 TEST_P(ReadingAloud, AMissingFirstTrackShowsThePurchaseDialogAndTheReaderGoesOn) {
@@ -340,12 +374,10 @@ TEST_P(ReadingAloud, AMissingFirstTrackShowsThePurchaseDialogAndTheReaderGoesOn)
     EXPECT_FALSE(SomethingLit()) << "a segment whose track never opened was lit";
     EXPECT_TRUE(audio::Streams().empty()) << "sound without a track";
     EXPECT_TRUE(reader.Running());
-    // Still counted as playing: one right click stops, the next plays again.
-    ASSERT_TRUE(reader.RightClick(*word));
-    EXPECT_FALSE(PurchaseDialogShown());
+    // The playback ended with the dialog: one right click plays again.
     ASSERT_TRUE(reader.RightClick(*word));
     DialogWindow again;
-    ASSERT_TRUE(WaitForPurchaseDialog(again, 10000)) << "the second playback did not start";
+    ASSERT_TRUE(WaitForPurchaseDialog(again, 10000)) << "the right click after the dialog did not play";
     ASSERT_TRUE(ClosePurchaseDialog(again));
     EXPECT_TRUE(AnswersKeys()) << "the reader does not go on";
 }
@@ -368,11 +400,16 @@ TEST_F(ReadingAloudAtLength, AMissingTrackAtATrackChangeShowsThePurchaseDialogAf
     ASSERT_TRUE(ClosePurchaseDialog(dialog));
     EXPECT_TRUE(AnswersKeys()) << "the reader does not go on";
     EXPECT_EQ(audio::Streams().size(), 1u);
-    // Track 32's first segment was lit when track 31's sound ended, and stays
-    // so until the right click that ends the playback for the window.
+    // Track 32's first segment was lit when track 31's sound ended; the
+    // playback ended with the dialog, and left nothing lit.
     ASSERT_TRUE(reader.Command(kChapterTen));
-    EXPECT_TRUE(SomethingLit());
-    ASSERT_TRUE(reader.RightClick(*word));
+    EXPECT_FALSE(SomethingLit()) << "track 32's first segment stays lit";
+    // One right click plays again.
+    const auto again = LastOfTrack31Word();
+    ASSERT_TRUE(again.has_value());
+    ASSERT_TRUE(reader.RightClick(*again));
+    EXPECT_TRUE(WaitUntil([] { return audio::Streams().size() == 2; }, 10000)) << "the right click did not play";
+    ASSERT_TRUE(reader.RightClick(*again));  // stops
     EXPECT_FALSE(SomethingLit());
 }
 
