@@ -42,4 +42,27 @@ size_t EditDistance(const Text& a, const Text& b) {
     return row[b.size()];
 }
 
+// The fewest letters to change, add or drop to turn `part` into some stretch
+// of `text`: how far `text` is from holding `part`, for a reading of a whole
+// dialog in which one phrase is looked for.
+template <typename Text>
+size_t EditDistanceWithin(const Text& text, const Text& part) {
+    // Row j: the edits that turn the first j letters of `part` into a stretch
+    // of `text` ending at the letter in hand; a stretch may begin anywhere.
+    std::vector<size_t> row(part.size() + 1);
+    for (size_t j = 0; j <= part.size(); ++j) row[j] = j;
+    size_t best = row[part.size()];
+    for (size_t i = 1; i <= text.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = 0;
+        for (size_t j = 1; j <= part.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (text[i - 1] == part[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+        best = std::min(best, row[part.size()]);
+    }
+    return best;
+}
+
 }  // namespace e2e

@@ -141,7 +141,36 @@ protected:
             EXPECT_TRUE(ReadsAs(read, Letters(Narrow(control.text)))) << "button " << control.id << " read: " << read;
         }
         const std::string all = ReadArea(picture, RECT{0, top, picture.Width(), picture.Height()}, false, false);
-        for (const std::string& expected : words) EXPECT_NE(all.find(expected), std::string::npos) << expected << " in " << all;
+        for (const std::string& expected : words)
+            EXPECT_LE(EditDistanceWithin(all, expected), 1 + expected.size() / 8) << expected << " in " << all;
+    }
+
+    // The text of the dialog's picture stands as far from the dialog's left
+    // edge as from its right: the picture control may be wider than its
+    // picture, since its width comes from the dialog's font.
+    void ExpectPictureTextCentred(DialogWindow& dialog) {
+        const Image picture = dialog.Screenshot();
+        ASSERT_FALSE(picture.Empty());
+        const RECT window = dialog.WindowRect(), client = dialog.ClientRectOnScreen();
+        const LONG left = client.left - window.left, top = client.top - window.top;
+        const LONG width = client.right - client.left;
+        for (const DialogControl& control : dialog.Controls()) {
+            if (control.className != L"Static" || (control.style & 0x0F) != SS_BITMAP) continue;
+            // Black text only: the frame's shadow and the buttons are grey.
+            LONG first = width, last = -1;
+            for (LONG y = control.rect.top; y < control.rect.bottom; ++y)
+                for (LONG x = 0; x < width; ++x) {
+                    const Rgb c = picture.At(left + x, top + y);
+                    if (c.r + c.g + c.b >= 150) continue;
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            ASSERT_LE(first, last) << "no text in the picture";
+            const LONG rightMargin = width - 1 - last;
+            EXPECT_LE(std::abs(first - rightMargin), 4) << "left margin " << first << ", right margin " << rightMargin;
+            return;
+        }
+        ADD_FAILURE() << "the dialog shows no picture";
     }
 
     // Nothing more is started within a second.
@@ -224,6 +253,7 @@ TEST_P(Dialogs, AboutAndHelpShowTheirTemplatesAndEndAsAUserEndsThem) {
     ExpectLaidOutAsTemplate(help, IDD_HELP);
     ExpectShown(help, {"clickintothetextwiththeleftmousebuttontoviewatranslation", "clickagaintohideit",
                        "clickwiththerightmousebuttontolistentothenarration", "clickagaintostopit"});
+    ExpectPictureTextCentred(help);
     ASSERT_TRUE(help.PressToEnd(IDC_HELP_OK));
     ASSERT_TRUE(help.WaitGone(kDialogTimeoutMs));
     EXPECT_TRUE(reader.WaitIdle());

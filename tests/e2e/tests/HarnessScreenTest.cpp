@@ -3,6 +3,7 @@
 #include "ProbeSupport.h"
 
 #include "../harness/Image.h"
+#include "../harness/Ocr.h"
 
 #include <windows.h>
 
@@ -89,6 +90,28 @@ TEST(ImageTest, SavedBitmapReadsBackWithItsPixels) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) read.Row(y)[x] &= 0xFFFFFF;
     EXPECT_EQ(read, picture);
+}
+
+// A phrase looked for in a reading of a whole picture counts the slips of
+// its own letters only, wherever in the reading it stands.
+TEST(OcrReading, APhraseIsAsFarFromAReadingAsFromItsClosestStretch) {
+    const struct {
+        const char* reading;
+        const char* phrase;
+        size_t edits;
+    } cases[] = {
+        {"clickagaintohideitclickwith", "clickagaintohideit", 0},
+        {"xxclickintethetextyy", "clickintothetext", 1},
+        {"clickintethetextwiththeleftmousebuttonteview", "thetextwiththeleftmousebuttontoview", 1},
+        {"clickagaintstopit", "clickagaintostopit", 1},
+        {"zzzz", "clickagain", 10},
+        {"", "abc", 3},
+        {"abc", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.reading) + " / " + c.phrase);
+        EXPECT_EQ(EditDistanceWithin(std::string(c.reading), std::string(c.phrase)), c.edits);
+    }
 }
 
 }  // namespace

@@ -202,6 +202,7 @@ protected:
     bool WaitForPurchaseDialog(DialogWindow& dialog, DWORD timeoutMs) {
         return dialog.Find(reader.ProcessId(), kPurchaseCaption, timeoutMs);
     }
+    bool PurchaseDialogShown() { return DialogWindow::Shown(reader.ProcessId(), kPurchaseCaption); }
 
     // The close box, which the dialog takes as Cancel; true once it has gone.
     bool ClosePurchaseDialog(DialogWindow& dialog) {
