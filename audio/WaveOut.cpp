@@ -1,11 +1,14 @@
 #include "audio/WaveOut.h"
 
+#include <atomic>
+
 namespace {
-WaveOutProbe* volatile currentProbe = nullptr;
+// Set by a test's thread, read by the worker's.
+std::atomic<WaveOutProbe*> currentProbe{nullptr};
 
 template <typename Call>
 MMRESULT Through(WaveOutCall call, const WAVEHDR* header, Call system) {
-    WaveOutProbe* probe = currentProbe;
+    WaveOutProbe* probe = currentProbe.load();
     if (probe) {
         const MMRESULT forced = probe->Before(call);
         if (forced != MMSYSERR_NOERROR) return forced;
@@ -16,7 +19,7 @@ MMRESULT Through(WaveOutCall call, const WAVEHDR* header, Call system) {
 }
 }  // namespace
 
-void SetWaveOutProbe(WaveOutProbe* probe) { currentProbe = probe; }
+void SetWaveOutProbe(WaveOutProbe* probe) { currentProbe.store(probe); }
 
 namespace WaveOut {
 MMRESULT Open(HWAVEOUT* device, const WAVEFORMATEX* format, DWORD_PTR callback, DWORD_PTR instance) {
@@ -25,7 +28,7 @@ MMRESULT Open(HWAVEOUT* device, const WAVEFORMATEX* format, DWORD_PTR callback, 
 }
 
 MMRESULT Prepare(HWAVEOUT device, WAVEHDR* header) {
-    WaveOutProbe* probe = currentProbe;
+    WaveOutProbe* probe = currentProbe.load();
     if (probe && header) probe->Preparing(*header);
     return Through(WaveOutCall::Prepare, header,
                    [&] { return waveOutPrepareHeader(device, header, sizeof(WAVEHDR)); });

@@ -1,41 +1,34 @@
 #include "base/BoundedArray.h"
-
-#include <windows.h>
+#include "base/Lock.h"
 
 // Resize runs on the sound player's worker too, so the countdown is kept
-// under a critical section; it is only ever armed by tests.
+// under a lock; it is only ever armed by tests.
 namespace AllocationFaults {
 namespace {
 unsigned pendingSkips = 0;
 unsigned pendingFailures = 0;
 
-CRITICAL_SECTION& Guard() {
-    static CRITICAL_SECTION section;
-    static const bool ready = (InitializeCriticalSection(&section), true);
-    static_cast<void>(ready);
-    return section;
+// Made on first use: allocations run during static construction too.
+Lock& Guard() {
+    static Lock lock;
+    return lock;
 }
 }  // namespace
 
 void FailNext(unsigned count, unsigned skip) {
-    EnterCriticalSection(&Guard());
+    ScopedLock guard(Guard());
     pendingSkips = count != 0 ? skip : 0;
     pendingFailures = count;
-    LeaveCriticalSection(&Guard());
 }
 
 bool ConsumeFailure() {
-    EnterCriticalSection(&Guard());
-    bool fail = false;
-    if (pendingFailures != 0) {
-        if (pendingSkips != 0) {
-            --pendingSkips;
-        } else {
-            --pendingFailures;
-            fail = true;
-        }
+    ScopedLock guard(Guard());
+    if (pendingFailures == 0) return false;
+    if (pendingSkips != 0) {
+        --pendingSkips;
+        return false;
     }
-    LeaveCriticalSection(&Guard());
-    return fail;
+    --pendingFailures;
+    return true;
 }
 }  // namespace AllocationFaults
