@@ -5,9 +5,6 @@
 #include <tchar.h>
 #include <wchar.h>
 
-#include <new>
-
-#include "base/BoundedArray.h"
 #include "base/VariantUnit.h"
 
 void PlayRangeBase::SetStart(const TimeFields& time) {
@@ -20,22 +17,16 @@ void PlayRangeBase::SetEnd(const TimeFields& time) {
 
 TCHAR* PlayRangeBase::AllocateName(unsigned n) {
     FreeName();
-    if (n == 0xFFFFFFFFu || AllocationFaults::ConsumeFailure()) return nullptr;
-    trackName = new (std::nothrow) TCHAR[n + 1];
-    return trackName;
-}
-
-void PlayRangeBase::FreeName() {
-    delete[] trackName;
-    trackName = nullptr;
+    if (n == 0xFFFFFFFFu || !trackName.Allocate(n + 1)) return nullptr;
+    return trackName.Get();
 }
 
 void PlayRangeBase::CopyFrom(const PlayRangeBase& source) {
     if (&source != this) {
-        if (source.trackName) {
-            const unsigned length = static_cast<unsigned>(_tcslen(source.trackName));
+        if (const TCHAR* name = source.TrackName()) {
+            const unsigned length = static_cast<unsigned>(_tcslen(name));
             TCHAR* copy = AllocateName(length);
-            if (copy) memcpy(copy, source.trackName, (length + 1) * sizeof(TCHAR));
+            if (copy) memcpy(copy, name, (length + 1) * sizeof(TCHAR));
         } else {
             FreeName();
         }

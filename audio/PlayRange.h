@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/OwnedArray.h"
 #include "document/Segment.h"
 #include "document/TrackTime.h"
 
@@ -14,7 +15,7 @@ public:
     PlayRangeBase() = default;
     PlayRangeBase(const PlayRangeBase&) = delete;
     PlayRangeBase& operator=(const PlayRangeBase&) = delete;
-    virtual ~PlayRangeBase() { FreeName(); }
+    virtual ~PlayRangeBase() = default;
 
     unsigned StartMilliseconds() const { return start.ToMilliseconds(); }
     unsigned EndMilliseconds() const { return end.ToMilliseconds(); }
@@ -22,15 +23,13 @@ public:
     void SetEnd(const TimeFields& time);
     void SetSegmentIndex(int index) { segmentIndex = index; }
     int SegmentIndex() const { return segmentIndex; }
-    const PlayTime& Start() const { return start; }
-    const PlayTime& End() const { return end; }
 
     // Null when the range has no name: no track file answers to it.
-    const TCHAR* TrackName() const { return trackName; }
+    const TCHAR* TrackName() const { return trackName.Get(); }
     // Room for n units and a terminator, uninitialised, as the new name; null
     // (and no name) when memory is short.
     TCHAR* AllocateName(unsigned n);
-    void FreeName();
+    void FreeName() { trackName.Free(); }
 
     // Takes the source's name (a copy of its own), times and segment. A source
     // without a name, or a copy that finds no memory, leaves this range without
@@ -38,7 +37,7 @@ public:
     void CopyFrom(const PlayRangeBase& source);
 
 private:
-    TCHAR* trackName = nullptr;
+    OwnedArray<TCHAR> trackName;
     PlayTime start;
     PlayTime end;
     int segmentIndex = -1;

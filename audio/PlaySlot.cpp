@@ -11,7 +11,18 @@ void PlaySlot::ResetHeader(WAVEHDR& header) {
     header.reserved = 0;
 }
 
+bool PlaySlot::NewChunk(unsigned size) {
+    const bool made = chunk.Allocate(size);
+    header.lpData = chunk.Get();
+    return made;
+}
+
 void PlaySlot::FreeChunk() {
-    delete[] header.lpData;
+    chunk.Free();
+    header.lpData = nullptr;
+}
+
+void PlaySlot::AbandonChunk() {
+    chunk.Abandon();
     header.lpData = nullptr;
 }

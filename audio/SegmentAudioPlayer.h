@@ -19,24 +19,26 @@ public:
     // playback's number, or 0 when no worker could be started.
     [[nodiscard]] unsigned Play(unsigned index);
 
-    // The gap after the segment in hand, into `gap`; moves on to the next
-    // segment. False when the table has no next segment.
-    bool BuildGap(Segment& gap);
     // The end of the track opened last, in whole seconds.
     static TrackTime FileEndTime();
 
 protected:
+    // On the worker.
     bool Advance() override;
     bool PrepareFirst() override;
     void SegmentFinished(int index) override;
     void SegmentStarted(int index) override;
-    void ReservedHook() override {}
+    void ReservedHook() override {}  // inert: keeps the player's slots in their order; nothing calls it
     void FileMissing() override;
     void PlaybackEnded() override;
 
 private:
+    // The gap after the segment in hand, into `gap`; moves on to the next
+    // segment. False when the table has no next segment. On the worker.
+    bool BuildGap(Segment& gap);
+
     PlaybackHost* owner;
-    bool unusedFlag = false;
+    bool unusedFlag = false;  // inert: one of the player's fields as designed; cleared, never read
     int currentSegment = 0;
     int firstSegment = 0;  // under AudioLock()
     bool afterGap = false;

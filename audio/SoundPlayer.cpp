@@ -7,7 +7,6 @@
 #include "audio/TrackBytes.h"
 #include "audio/WaveFormatCheck.h"
 #include "audio/WaveOut.h"
-#include "base/BoundedArray.h"
 #include "base/TraceLine.h"
 
 namespace {
@@ -90,20 +89,6 @@ bool SoundPlayer::StopRequested() {
     return stopRequested || playbackNumber != playbackInHand;
 }
 
-void SoundPlayer::QueueCurrentSlot() {
-    CurrentSlot().queued = true;
-    ringIndex = (ringIndex + 1) & 3;
-}
-
-void SoundPlayer::ReleaseSlot(unsigned i) {
-    PlaySlot& slot = Slot(i);
-    // After the device has returned a buffer it lets go of it; should it
-    // still claim it, the chunk is left to it rather than freed under it.
-    if (WaveOut::Unprepare(slot.device, &slot.header) == MMSYSERR_NOERROR) slot.FreeChunk();
-    slot.header.lpData = nullptr;
-    slot.queued = false;
-}
-
 // ---------------------------------------------------------------------------
 // The worker.
 
@@ -123,7 +108,7 @@ DWORD WINAPI SoundPlayer::ThreadMain(LPVOID parameter) {
 
 void SoundPlayer::RunPlayback(unsigned number) {
     playbackInHand = number;
-    ringIndex = 0;
+    ring.Restart();
     announceNext = true;
     CountDevicesOnce();
     bool going = !StopRequested() && PrepareFirst();
@@ -160,11 +145,8 @@ void SoundPlayer::CountDevicesOnce() {
 // Consecutive ranges of one track go on with the open file and device; a
 // change of track waits until the old track's chunks have all come back.
 SoundPlayer::OpenResult SoundPlayer::OpenTrack() {
-    const TCHAR* name = CurrentSlot().range.TrackName();
-    if (device && track.IsOpen() && SameTrackName(name, openTrack.TrackName())) {
-        CurrentSlot().device = device;
-        return OpenResult::Opened;
-    }
+    const TCHAR* name = ring.CurrentSlot().range.TrackName();
+    if (device && track.IsOpen() && SameTrackName(name, openTrack.TrackName())) return OpenResult::Opened;
     track.Close();
     if (device) {
         if (!WaitForEmptyRing(true)) return OpenResult::Stopped;
@@ -177,7 +159,7 @@ SoundPlayer::OpenResult SoundPlayer::OpenWaveFile() {
     openTrack.FreeName();
     // A stop ends the walk through the file's chunks, however many there are.
     const WalkStop stop{&StopRequestedOf, this};
-    if (!track.Open(CurrentSlot().range.TrackName(), stop)) return OpenResult::Unplayable;
+    if (!track.Open(ring.CurrentSlot().range.TrackName(), stop)) return OpenResult::Unplayable;
     TraceDuration(track.DataSize(), track.Format());
     // The device is never given a format whose fields disagree: it trusts them.
     if (!IsPlayableFormat(track.Format(), track.FormatBytes())) return OpenResult::Unplayable;
@@ -189,12 +171,11 @@ SoundPlayer::OpenResult SoundPlayer::OpenWaveFile() {
     // dialog.
     if (OpenRefusedTheFormat(result)) return OpenResult::Unplayable;
     if (result != MMSYSERR_NOERROR || !opened) return OpenResult::NoDevice;
-    device = opened;
+    device.Reset(opened);
     deviceReset = false;
-    CurrentSlot().device = device;
     // Without a copy of the name the next range reopens the track: slower,
     // never wrong.
-    openTrack.CopyFrom(CurrentSlot().range);
+    openTrack.CopyFrom(ring.CurrentSlot().range);
     return OpenResult::Opened;
 }
 
@@ -208,7 +189,7 @@ void SoundPlayer::TraceDuration(unsigned dataSize, const WAVEFORMATEX& format) {
 }
 
 void SoundPlayer::ComputeByteRange() {
-    const PlayRangeBase& range = CurrentSlot().range;
+    const PlayRangeBase& range = ring.CurrentSlot().range;
     const WAVEFORMATEX& format = track.Format();
     const ByteRange bytes = RangeBytes(range.StartMilliseconds(), range.EndMilliseconds(), format.nAvgBytesPerSec,
                                        format.nBlockAlign, track.DataSize());
@@ -226,7 +207,7 @@ bool SoundPlayer::StreamRange() {
     }
     for (;;) {
         if (StopRequested()) return true;
-        if (CurrentSlot().queued) {
+        if (ring.IsCurrentSlotQueued()) {
             WaitForCurrentSlot();
             continue;
         }
@@ -241,7 +222,7 @@ bool SoundPlayer::StreamRange() {
             // Nothing more is written: the chunks already written play out,
             // the range in hand ends with them and nothing is heard after.
             EndRangeWithoutLastChunk();
-            CurrentSlot().range.SetSegmentIndex(-1);
+            ring.CurrentSlot().range.SetSegmentIndex(-1);
             return false;
         }
         ++chunksInRange;
@@ -249,20 +230,17 @@ bool SoundPlayer::StreamRange() {
     }
 }
 
-unsigned SoundPlayer::AllocateChunk(WAVEHDR& header) {
+unsigned SoundPlayer::AllocateChunk(PlaySlot& slot) {
     const unsigned remaining = endByte > readPosition ? endByte - readPosition : 0;
     const unsigned size = NextChunkSize(remaining, track.Format().nBlockAlign);
-    header.lpData = nullptr;
-    if (size == 0 || AllocationFaults::ConsumeFailure()) return 0;
-    header.lpData = new (std::nothrow) char[size];
-    if (!header.lpData) return 0;
+    if (!slot.NewChunk(size)) return 0;
     readPosition += size;
     return size;
 }
 
 SoundPlayer::FillResult SoundPlayer::FillCurrentSlot() {
-    PlaySlot& slot = CurrentSlot();
-    unsigned size = AllocateChunk(slot.header);
+    PlaySlot& slot = ring.CurrentSlot();
+    unsigned size = AllocateChunk(slot);
     if (size == 0) return FillResult::NoChunk;
     const unsigned got = track.Read(slot.header.lpData, size);
     if (got < size) {
@@ -280,14 +258,14 @@ SoundPlayer::FillResult SoundPlayer::FillCurrentSlot() {
     header.dwBufferLength = size;
     header.dwBytesRecorded = 0;
     header.dwLoops = 1;
-    header.dwUser = ringIndex;
+    header.dwUser = ring.RingIndex();
     // Plain buffers, not loops of one pass: marked WHDR_BEGINLOOP |
     // WHDR_ENDLOOP, chunks of 16-bit stereo 44.1 kHz sound left about 43 ms
     // of silence after the first chunk and lost the end of the last one in
     // every playback measured under Wine; plain chunks left neither, in any
     // of the sample's formats (tools/bench, silence filled in within a track).
     header.dwFlags = 0;
-    if (WaveOut::Prepare(slot.device, &header) != MMSYSERR_NOERROR) {
+    if (WaveOut::Prepare(device.Get(), &header) != MMSYSERR_NOERROR) {
         slot.FreeChunk();
         return FillResult::DeviceFailed;
     }
@@ -296,23 +274,23 @@ SoundPlayer::FillResult SoundPlayer::FillCurrentSlot() {
 }
 
 bool SoundPlayer::WriteCurrentSlot() {
-    PlaySlot& slot = CurrentSlot();
+    PlaySlot& slot = ring.CurrentSlot();
     AnnounceRangeIfDue();
-    if (WaveOut::Write(slot.device, &slot.header) != MMSYSERR_NOERROR) {
+    if (WaveOut::Write(device.Get(), &slot.header) != MMSYSERR_NOERROR) {
         // Not written, so never returned: the slot is free again at once.
-        if (WaveOut::Unprepare(slot.device, &slot.header) == MMSYSERR_NOERROR) slot.FreeChunk();
-        slot.header.lpData = nullptr;
+        if (WaveOut::Unprepare(device.Get(), &slot.header) == MMSYSERR_NOERROR) {
+            slot.FreeChunk();
+        } else {
+            slot.AbandonChunk();
+        }
         return false;
     }
-    QueueCurrentSlot();
+    ring.QueueCurrentSlot();
     return true;
 }
 
-void SoundPlayer::CopyPreviousSlot() {
-    PlaySlot& previous = PreviousSlot();
-    CurrentSlot().range.CopyFrom(previous.range);
-    CurrentSlot().device = previous.device;
-}
+// The device stays the player's: every chunk of a track goes to it.
+void SoundPlayer::CopyPreviousSlot() { ring.CurrentSlot().range.CopyFrom(ring.PreviousSlot().range); }
 
 // The first range of a playback, and a range after one that ended with no
 // chunk on an empty ring, have no earlier chunk whose return would announce
@@ -320,20 +298,20 @@ void SoundPlayer::CopyPreviousSlot() {
 void SoundPlayer::AnnounceRangeIfDue() {
     if (!announceNext) return;
     announceNext = false;
-    if (!StopRequested()) SegmentStarted(CurrentSlot().range.SegmentIndex());
+    if (!StopRequested()) SegmentStarted(ring.CurrentSlot().range.SegmentIndex());
 }
 
 // A range that ends before a chunk marked as its last was written: empty, a
 // file that ends early, no memory, or a device that failed. Its end is still
 // reported once its sound is over, so nothing stays lit.
 void SoundPlayer::EndRangeWithoutLastChunk() {
-    if (chunksInRange > 0 && PreviousSlot().queued) {
-        PreviousSlot().lastChunk = true;  // the latest chunk of this range, still with the device
+    if (chunksInRange > 0 && ring.PreviousSlot().queued) {
+        ring.PreviousSlot().lastChunk = true;  // the latest chunk of this range, still with the device
         return;
     }
-    if (AnySlotQueued()) return;  // the range before it is still heard; what follows replaces this range
+    if (ring.AnySlotQueued()) return;  // the range before it is still heard; what follows replaces this range
     // Nothing of it is with the device, and it may have been announced already.
-    if (!StopRequested()) SegmentFinished(CurrentSlot().range.SegmentIndex());
+    if (!StopRequested()) SegmentFinished(ring.CurrentSlot().range.SegmentIndex());
     announceNext = true;
 }
 
@@ -346,29 +324,19 @@ void CALLBACK SoundPlayer::WaveOutCallback(HWAVEOUT, UINT message, DWORD_PTR ins
     SoundPlayer* player = reinterpret_cast<SoundPlayer*>(instance);
     const WAVEHDR* header = reinterpret_cast<const WAVEHDR*>(parameter1);
     ScopedLock guard(AudioLock());
-    if (header && header->dwUser < kSlotCount) player->returned[header->dwUser] = true;
+    if (header && header->dwUser < SlotRing::kSlotCount) player->returned[header->dwUser] = true;
     (void)SetEvent(player->wakeUp.Get());
 }
 
-// Chunks are written in ring order and come back in that order: the oldest
-// queued slot is the first queued one from the current slot on.
-int SoundPlayer::OldestQueuedSlot() const {
-    for (unsigned k = 0; k < kSlotCount; ++k) {
-        const unsigned i = (ringIndex + k) & 3;
-        if (slots[i].queued) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 bool SoundPlayer::HandleOldestReturned() {
-    const int oldest = OldestQueuedSlot();
+    const int oldest = ring.OldestQueuedSlot();
     if (oldest < 0) return false;
     {
         ScopedLock guard(AudioLock());
         if (!returned[oldest]) return false;
         returned[oldest] = false;
     }
-    OnBufferDone(slots[oldest].header);
+    OnBufferDone(ring.Slot(static_cast<unsigned>(oldest)).header);
     return true;
 }
 
@@ -378,17 +346,17 @@ void SoundPlayer::HandleAllReturned() {
 }
 
 void SoundPlayer::OnBufferDone(WAVEHDR& header) {
-    const unsigned i = static_cast<unsigned>(header.dwUser) & 3;
-    ReleaseSlot(i);
-    PlaySlot& slot = Slot(i);
+    const unsigned i = static_cast<unsigned>(header.dwUser) & SlotRing::kIndexMask;
+    ring.ReleaseSlot(i, device.Get());
+    PlaySlot& slot = ring.Slot(i);
     if (!slot.lastChunk || StopRequested()) return;
     // The slot after a range's last chunk always holds the range that follows.
     SegmentFinished(slot.range.SegmentIndex());
-    SegmentStarted(NextSlot(i).range.SegmentIndex());
+    SegmentStarted(ring.NextSlot(i).range.SegmentIndex());
 }
 
 void SoundPlayer::WaitForCurrentSlot() {
-    while (CurrentSlot().queued && !StopRequested()) {
+    while (ring.IsCurrentSlotQueued() && !StopRequested()) {
         if (!HandleOldestReturned()) SleepUntilWoken();
     }
 }
@@ -399,7 +367,7 @@ bool SoundPlayer::WaitForEmptyRing(bool stopEndsWait) {
         // A stop that came while the last chunk was coming back still
         // counts: what follows the wait must not begin.
         if (stopEndsWait && StopRequested()) return false;
-        if (!AnySlotQueued()) return true;
+        if (!ring.AnySlotQueued()) return true;
         SleepUntilWoken();
     }
 }
@@ -415,7 +383,7 @@ void SoundPlayer::SleepUntilWoken() {
     if (leaving && device && !deviceReset) {
         deviceReset = true;
         // Should the device not drop its chunks, they play out instead.
-        (void)WaveOut::Reset(device);
+        (void)WaveOut::Reset(device.Get());
     }
     (void)WaitForSingleObject(wakeUp.Get(), INFINITE);
 }
@@ -423,19 +391,9 @@ void SoundPlayer::SleepUntilWoken() {
 void SoundPlayer::Drain() {
     (void)WaitForEmptyRing(false);
     CloseDevice();
-    FreeSlotNames();
+    ring.FreeSlotNames();
     openTrack.FreeName();
 }
 
-void SoundPlayer::CloseDevice() {
-    if (!device) return;
-    // Only closed once every chunk is back, so it cannot still be playing;
-    // whatever the result, the handle is not used again.
-    (void)WaveOut::Close(device);
-    device = nullptr;
-    for (PlaySlot& slot : slots) slot.device = nullptr;
-}
-
-void SoundPlayer::FreeSlotNames() {
-    for (PlaySlot& slot : slots) slot.range.FreeName();
-}
+// Only closed once every chunk is back, so it cannot still be playing.
+void SoundPlayer::CloseDevice() { device.Reset(); }

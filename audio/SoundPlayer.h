@@ -4,9 +4,9 @@
 #include <mmsystem.h>
 
 #include "audio/PlayRange.h"
-#include "audio/PlaySlot.h"
+#include "audio/SlotRing.h"
+#include "audio/WaveOut.h"
 #include "audio/WaveTrack.h"
-#include "base/TraceLine.h"
 #include "base/KernelHandles.h"
 
 // Streams ranges of the track files to the wave output on a worker thread,
@@ -21,8 +21,6 @@
 // allocation or a report.
 class SoundPlayer {
 public:
-    static constexpr unsigned kSlotCount = 4;
-
     SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
@@ -48,21 +46,6 @@ public:
     // once its first page is drawn, before any playback.
     void PrepareDevices();
 
-    // The ring. Worker only, like the slots themselves.
-    PlaySlot& Slot(unsigned i) { return slots[i & 3]; }
-    PlaySlot& CurrentSlot() { return slots[ringIndex]; }
-    PlaySlot& PreviousSlot() { return slots[(ringIndex + 3) & 3]; }
-    PlaySlot& NextSlot(unsigned i) { return slots[i < 3 ? i + 1 : 0]; }
-    unsigned RingIndex() const { return ringIndex; }
-    // The trace line stays as the mark of where a range would be reported.
-    void SetCurrentRange(const PlayRangeBase& range) {
-        TraceLine trace;
-        CurrentSlot().range.CopyFrom(range);
-    }
-    void QueueCurrentSlot();
-    bool IsCurrentSlotQueued() { return CurrentSlot().queued; }
-    void ReleaseSlot(unsigned i);
-
 protected:
     // Makes the next range the current slot's; false when the playback ends.
     virtual bool Advance() = 0;
@@ -70,6 +53,8 @@ protected:
     virtual bool PrepareFirst() = 0;
     virtual void SegmentFinished(int index) = 0;
     virtual void SegmentStarted(int index) = 0;
+    // Inert: holds its place in the order of the slots a player fills;
+    // nothing calls it.
     virtual void ReservedHook() = 0;
     // The current range's track cannot be played as a WAV file.
     virtual void FileMissing() = 0;
@@ -81,6 +66,8 @@ protected:
     unsigned PlaybackInHand() const { return playbackInHand; }
     // Whether the worker's playback has been stopped or replaced.
     bool StopRequested();
+    // Makes `range` the current slot's. Worker only.
+    void SetCurrentRange(const PlayRangeBase& range) { ring.SetCurrentRange(range); }
 
 private:
     enum class OpenResult { Opened, Unplayable, NoDevice, Stopped };
@@ -100,7 +87,7 @@ private:
     void ComputeByteRange();
     // False when the device failed: the playback ends.
     [[nodiscard]] bool StreamRange();
-    unsigned AllocateChunk(WAVEHDR& header);
+    unsigned AllocateChunk(PlaySlot& slot);
     FillResult FillCurrentSlot();
     [[nodiscard]] bool WriteCurrentSlot();
     bool AtRangeEnd() const { return readPosition >= endByte; }
@@ -108,8 +95,6 @@ private:
     void EndRangeWithoutLastChunk();
     void AnnounceRangeIfDue();
 
-    int OldestQueuedSlot() const;
-    bool AnySlotQueued() const { return OldestQueuedSlot() >= 0; }
     // Handles the oldest chunk if the device has returned it.
     bool HandleOldestReturned();
     void HandleAllReturned();
@@ -121,7 +106,6 @@ private:
     void SleepUntilWoken();
     void Drain();
     void CloseDevice();
-    void FreeSlotNames();
 
     // Worker only.
     unsigned startByte = 0;
@@ -131,21 +115,20 @@ private:
     bool devicesCounted = false;    // the workers run one after another: no lock
     WaveTrack track;
     PlayRangeBase openTrack;        // names the track that `track` and `device` belong to
-    HWAVEOUT device = nullptr;      // the one open device: closed once, by the worker
+    WaveOutDevice device;           // the one open device: opened and closed by the worker
     bool deviceReset = false;
     bool announceNext = false;      // the next range's start is reported by its first write
     unsigned chunksInRange = 0;
-    unsigned ringIndex = 0;
-    PlaySlot slots[kSlotCount];
+    SlotRing ring;
 
     // Under AudioLock().
-    bool returned[kSlotCount] = {};
+    bool returned[SlotRing::kSlotCount] = {};
     unsigned playbackNumber = 0;
     bool stopRequested = false;
     bool exitRequested = false;
 
     // User-interface thread only.
     UniqueKernelHandle worker;
-    DWORD workerId = 0;
+    DWORD workerId = 0;  // kept as the thread's creation reports it; nothing reads it
     UniqueKernelHandle wakeUp;  // auto-reset: set under the lock after every change
 };

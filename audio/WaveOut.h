@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include "base/UniqueHandle.h"
+
 // The player's calls of the wave output, each passed straight to the
 // system. Tests and the benchmark may watch them, and tests may have one
 // fail, as no real device can be made to fail on demand.
@@ -39,3 +41,10 @@ namespace WaveOut {
 [[nodiscard]] MMRESULT Reset(HWAVEOUT device);
 [[nodiscard]] MMRESULT Close(HWAVEOUT device);
 }  // namespace WaveOut
+
+// The one open device of the player: closed by its owner, once.
+struct CloseWaveOut {
+    // Whatever the result, the handle is not used again.
+    void operator()(HWAVEOUT device) const { (void)WaveOut::Close(device); }
+};
+using WaveOutDevice = UniqueHandle<HWAVEOUT, CloseWaveOut>;

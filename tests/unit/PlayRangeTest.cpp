@@ -8,8 +8,10 @@
 
 #include "audio/PlayRange.h"
 #include "audio/PlaySlot.h"
-#include "audio/SoundPlayer.h"
+#include "audio/SlotRing.h"
+#include "audio/WaveOut.h"
 #include "tests/unit/FailingAllocations.h"
+#include "tests/unit/PlayerTestSupport.h"
 
 namespace {
 
@@ -124,40 +126,67 @@ TEST(PlaySlot, StartsWithAResetHeaderAndNoChunk) {
     EXPECT_EQ(slot.header.dwFlags, 0u);
     EXPECT_EQ(slot.header.dwLoops, 1u);
     EXPECT_EQ(slot.header.lpNext, nullptr);
-    EXPECT_EQ(slot.device, nullptr);
     EXPECT_FALSE(slot.queued);
     EXPECT_FALSE(slot.lastChunk);
     EXPECT_EQ(slot.range.TrackName(), nullptr);
 }
 
-// The ring's own moves, without a playback.
-class IdlePlayer : public SoundPlayer {
-protected:
-    bool Advance() override { return false; }
-    bool PrepareFirst() override { return false; }
-    void SegmentFinished(int) override {}
-    void SegmentStarted(int) override {}
-    void ReservedHook() override {}
-    void FileMissing() override {}
-    void PlaybackEnded() override {}
-};
+// The chunk is the slot's own: the header points at it until it is freed,
+// and a chunk that finds no memory leaves no chunk at all.
+TEST(PlaySlot, OwnsTheChunkItsHeaderPointsAt) {
+    PlaySlot slot;
+    ASSERT_TRUE(slot.NewChunk(64));
+    ASSERT_NE(slot.header.lpData, nullptr);
+    slot.header.lpData[63] = 1;  // the whole chunk is there to be written
+    slot.FreeChunk();
+    EXPECT_EQ(slot.header.lpData, nullptr);
+    {
+        FailingAllocations fail(1);
+        EXPECT_FALSE(slot.NewChunk(64));
+    }
+    EXPECT_EQ(slot.header.lpData, nullptr);
+    EXPECT_FALSE(slot.NewChunk(0)) << "an empty chunk is none";
+    EXPECT_EQ(slot.header.lpData, nullptr);
+}
 
 TEST(Ring, WalksItsFourSlotsInOrder) {
-    IdlePlayer player;
-    EXPECT_EQ(player.RingIndex(), 0u);
-    EXPECT_EQ(&player.PreviousSlot(), &player.Slot(3));
-    EXPECT_EQ(&player.NextSlot(3), &player.Slot(0));
-    EXPECT_EQ(&player.NextSlot(7), &player.Slot(0)) << "every index from 3 up wraps";
-    EXPECT_EQ(&player.NextSlot(1), &player.Slot(2));
+    SlotRing ring;
+    EXPECT_EQ(ring.RingIndex(), 0u);
+    EXPECT_EQ(&ring.PreviousSlot(), &ring.Slot(3));
+    EXPECT_EQ(&ring.NextSlot(3), &ring.Slot(0));
+    EXPECT_EQ(&ring.NextSlot(7), &ring.Slot(0)) << "every index from 3 up wraps";
+    EXPECT_EQ(&ring.NextSlot(1), &ring.Slot(2));
     for (unsigned i = 0; i < 4; ++i) {
-        EXPECT_EQ(&player.CurrentSlot(), &player.Slot(i));
-        EXPECT_FALSE(player.IsCurrentSlotQueued());
-        player.QueueCurrentSlot();
-        EXPECT_TRUE(player.Slot(i).queued);
+        EXPECT_EQ(&ring.CurrentSlot(), &ring.Slot(i));
+        EXPECT_FALSE(ring.IsCurrentSlotQueued());
+        ring.QueueCurrentSlot();
+        EXPECT_TRUE(ring.Slot(i).queued);
     }
-    EXPECT_EQ(player.RingIndex(), 0u) << "queueing slot 3 comes back to 0";
-    EXPECT_EQ(&player.PreviousSlot(), &player.Slot(3));
-    EXPECT_TRUE(player.IsCurrentSlotQueued()) << "a full ring";
+    EXPECT_EQ(ring.RingIndex(), 0u) << "queueing slot 3 comes back to 0";
+    EXPECT_EQ(&ring.PreviousSlot(), &ring.Slot(3));
+    EXPECT_TRUE(ring.IsCurrentSlotQueued()) << "a full ring";
+}
+
+// The device gives chunks back in the order written: the oldest queued slot
+// is the first queued one from the current slot on, across the wrap.
+TEST(Ring, FindsTheOldestQueuedSlotAcrossTheWrap) {
+    SlotRing ring;
+    EXPECT_EQ(ring.OldestQueuedSlot(), -1);
+    EXPECT_FALSE(ring.AnySlotQueued());
+    for (unsigned i = 0; i < 3; ++i) ring.QueueCurrentSlot();  // slots 0, 1, 2
+    EXPECT_EQ(ring.OldestQueuedSlot(), 0);
+    ring.Slot(0).queued = false;  // slot 0 came back
+    ring.Slot(1).queued = false;  // and slot 1
+    ring.QueueCurrentSlot();      // slot 3
+    ring.QueueCurrentSlot();      // slot 0 again: written after slots 2 and 3
+    EXPECT_EQ(ring.RingIndex(), 1u);
+    EXPECT_EQ(ring.OldestQueuedSlot(), 2);
+    ring.Slot(2).queued = false;
+    ring.Slot(3).queued = false;
+    EXPECT_EQ(ring.OldestQueuedSlot(), 0);
+    EXPECT_TRUE(ring.AnySlotQueued());
+    ring.Restart();
+    EXPECT_EQ(ring.RingIndex(), 0u);
 }
 
 TEST(Ring, ReleasingASlotFreesItsChunkAndKeepsWhatItBelongedTo) {
@@ -165,27 +194,63 @@ TEST(Ring, ReleasingASlotFreesItsChunkAndKeepsWhatItBelongedTo) {
     HWAVEOUT device = nullptr;
     ASSERT_EQ(waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR)
         << "the tests' captured wave output";
-    IdlePlayer player;
-    PlaySlot& slot = player.Slot(2);
+    SlotRing ring;
+    PlaySlot& slot = ring.Slot(2);
     Segment segment;
     SetSegment(segment, L"mrg9_05.WAV", 0, 0, 1, 0, true);
     slot.range.CopyFrom(PlayRange(segment, 9));
-    slot.header.lpData = new char[64]();
+    ASSERT_TRUE(slot.NewChunk(64));
     slot.header.dwBufferLength = 64;
-    slot.device = device;
     ASSERT_EQ(waveOutPrepareHeader(device, &slot.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
     slot.queued = true;
     slot.lastChunk = true;
 
-    player.ReleaseSlot(2);
+    ring.ReleaseSlot(2, device);
     EXPECT_EQ(slot.header.lpData, nullptr);
     EXPECT_FALSE(slot.queued);
     EXPECT_EQ(slot.header.dwFlags & WHDR_PREPARED, 0u) << "unprepared";
     EXPECT_TRUE(slot.lastChunk);
-    EXPECT_EQ(slot.device, device);
     EXPECT_EQ(Name(slot.range), TEXT("mrg9_05.WAV"));
     EXPECT_EQ(slot.range.SegmentIndex(), 9);
-    EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR) << "the device stays open for the chunks after";
+}
+
+// A header that the device will not let go of: the slot is free again and
+// points at nothing, so its chunk is neither written nor freed by it again.
+TEST(Ring, ASlotWhoseChunkTheDeviceKeepsIsFreeAndPointsAtNothing) {
+    CountingProbe probe;
+    ProbeInstalled installed(probe);
+    probe.FailAt(WaveOutCall::Unprepare, 1, WAVERR_STILLPLAYING);
+    SlotRing ring;
+    PlaySlot& slot = ring.Slot(1);
+    ASSERT_TRUE(slot.NewChunk(16));
+    slot.queued = true;
+    ring.ReleaseSlot(1, nullptr);
+    EXPECT_EQ(probe.Calls(WaveOutCall::Unprepare), 1u);
+    EXPECT_EQ(slot.header.lpData, nullptr);
+    EXPECT_FALSE(slot.queued);
+}
+
+void CALLBACK IgnoreDeviceMessages(HWAVEOUT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {}
+
+// The player's one device is closed by its owner, once, through the same
+// calls that tests watch.
+TEST(WaveOutDevice, IsClosedOnceByItsOwner) {
+    CountingProbe probe;
+    ProbeInstalled installed(probe);
+    WAVEFORMATEX format = {WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+    HWAVEOUT opened = nullptr;
+    ASSERT_EQ(WaveOut::Open(&opened, &format, reinterpret_cast<DWORD_PTR>(&IgnoreDeviceMessages), 0),
+              MMSYSERR_NOERROR);
+    {
+        WaveOutDevice device(opened);
+        device.Reset(opened);  // the same handle again: nothing to close
+        EXPECT_EQ(probe.Calls(WaveOutCall::Close), 0u);
+        device.Reset();
+        EXPECT_EQ(probe.Succeeded(WaveOutCall::Close), 1u);
+        EXPECT_FALSE(device);
+    }
+    EXPECT_EQ(probe.Calls(WaveOutCall::Close), 1u) << "an empty owner closes nothing";
 }
 
 }  // namespace
