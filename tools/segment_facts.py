@@ -3,7 +3,10 @@
 The table itself (edition/segments/segment_table.tsv) is made by
 make_segment_table.py and checked by check_segment_table.py; both take the
 shape of the table from here: the track runs, the block fillers, the rows and
-counts that the edition's alignment is known to have.  Times are milliseconds.
+counts that the edition's alignment is known to have.  The build writes the
+runs, blocks and rows as a header (gen_segment_facts.py) for the unit test
+that checks the compiled-in table.  Each fact is written here once; what
+follows from others is derived at the end.  Times are milliseconds.
 """
 
 ENTRY_COUNT = 7714
@@ -65,13 +68,6 @@ TRACKS = {
 }
 
 # Block fillers in calling order: (first entry, last entry, first line, last line).
-# The first and last track of each come with the track runs.
-BLOCK_TRACKS = {0: (1, 2), 300: (2, 3), 600: (3, 4), 900: (4, 5), 1200: (5, 6),
-                1500: (6, 7), 1800: (7, 8), 2100: (8, 9), 2400: (9, 11), 2700: (11, 12),
-                3000: (12, 14), 3300: (14, 15), 3600: (15, 17), 3900: (17, 18),
-                4200: (18, 19), 4500: (19, 20), 4800: (20, 21), 5100: (21, 23),
-                5400: (23, 24), 5700: (24, 25), 6000: (25, 27), 6300: (27, 28),
-                6600: (29, 30), 6900: (30, 31), 7200: (31, 32), 7500: (32, 32)}
 BLOCKS = [
     (0, 299, 0, 76), (300, 599, 76, 134), (600, 899, 134, 187),
     (900, 1199, 188, 235), (1200, 1499, 236, 275), (1800, 2099, 321, 373),
@@ -106,7 +102,7 @@ PINNED = {
     2699: dict(line=517, first=66, last=71, track=11, end="7:39.990"),
     2700: dict(line=517, first=73, last=88, track=11, start="7:40.240", end="7:40.890"),
     3292: dict(line=654, first=320, last=469, track=14, start="5:08.560", end="5:16.900"),
-    4035: dict(line=857),
+    4035: dict(line=857, track=17),
     4061: dict(line=857, first=958, last=990, track=17, start="8:21.640", end="8:23.660"),
     4191: dict(line=896, first=0, last=8, track=18, start="1:12.160", end="1:12.400"),
     4259: dict(line=918, first=0, last=31, track=18, start="3:55.830", end="3:57.900"),
@@ -145,20 +141,6 @@ MAX_MINUTES = 19
 # --- entries 1500..1799 and 2700..4799 -----------------------------------------
 GROUP2 = [(1500, 1799), (2700, 4799)]
 GROUP2_LINES = [(276, 321), (517, 1053)]
-GROUP2_TRACKS = {  # track: (first, last, first line, last line, first start, last end)
-    6: (1500, 1612, 276, 291, "9:48.230", "14:43.490"),
-    7: (1613, 1799, 292, 321, "0:09.420", "7:19.600"),
-    11: (2700, 2822, 517, 551, "7:40.240", "12:46.020"),
-    12: (2823, 3036, 553, 597, "0:00.340", "10:36.190"),
-    13: (3037, 3181, 600, 630, "0:00.240", "6:45.540"),
-    14: (3182, 3368, 632, 670, "0:04.710", "9:03.950"),
-    15: (3369, 3660, 672, 763, "0:00.240", "13:17.240"),
-    16: (3661, 3884, 765, 829, "0:00.300", "9:47.530"),
-    17: (3885, 4164, 831, 881, "0:00.310", "12:44.160"),
-    18: (4165, 4444, 883, 969, "0:00.290", "12:24.280"),
-    19: (4445, 4670, 971, 1027, "0:00.290", "10:45.660"),
-    20: (4671, 4799, 1030, 1053, "0:09.150", "5:50.200"),
-}
 GROUP2_STEPS = {2: 1838, 4: 47, 1: 12, 3: 3, 14: 1}
 GROUP2_SAME_LINE_PAIRS = 1901
 GROUP2_DURATIONS = ((4191, 240), (3292, 8340))
@@ -180,8 +162,6 @@ PART3 = (4800, 7499)
 PART3_LINES = (1053, 1596)
 PART3_LINES_WITH_SEGMENTS = {20: 26, 21: 23, 22: 28, 23: 45, 24: 33, 25: 62, 26: 47,
                              27: 20, 28: 23, 29: 29, 30: 36, 31: 78, 32: 5}
-PART3_TRACK_PARTS = {20: (4800, 4971, "5:50.800", "12:45.480"),
-                     32: (7481, 7499, "0:00.290", "0:52.360")}
 PART3_STEPS = {2: 2179, 4: 52, 3: 4, 1: 10}
 PART3_SAME_LINE_PAIRS = 2245
 PART3_MOST_SEGMENTS = (1063, 23)
@@ -203,3 +183,43 @@ PART3_FIRST_START_RANGE = (220, 460)
 PART3_LATE_FIRST_START = (27, 4710)
 PART3_SHARED_BLOCK_LINES = (1220, 1303, 1370, 1477, 1532)
 PART3_HANDOVER_PAUSE = 500            # entry 7499 -> 7500
+
+
+# --- what follows from the facts above ------------------------------------------
+def track_of(entry):
+    """The track whose run holds `entry`."""
+    for track, (a, b, *_rest) in TRACKS.items():
+        if a <= entry <= b:
+            return track
+    raise KeyError(entry)
+
+
+def track_runs_within(lo, hi):
+    """{track: run} of the runs that reach into entries lo..hi, cut at lo and
+    hi; the line and time at a cut come from the pinned row there."""
+    runs = {}
+    for track, (a, b, first_line, last_line, first_start, last_end) in TRACKS.items():
+        if b < lo or a > hi:
+            continue
+        if a < lo:
+            a, first_line, first_start = lo, PINNED[lo]["line"], PINNED[lo]["start"]
+        if b > hi:
+            b, last_line, last_end = hi, PINNED[hi]["line"], PINNED[hi]["end"]
+        runs[track] = (a, b, first_line, last_line, first_start, last_end)
+    return runs
+
+
+def part3_cut_runs():
+    """The runs that the bounds of entries 4800..7499 cut: the tracks that
+    part three shares with the entries before and after it."""
+    return {track: run for track, run in track_runs_within(*PART3).items()
+            if run[:2] != TRACKS[track][:2]}
+
+
+# The first and last track of each block filler (and of the initialiser's own block).
+BLOCK_TRACKS = {a: (track_of(a), track_of(b)) for a, b, _fl, _ll in BLOCKS + [OWN_BLOCK]}
+# Each track's part of entries 1500..1799 and 2700..4799.
+GROUP2_TRACKS = {track: run for lo, hi in GROUP2 for track, run in track_runs_within(lo, hi).items()}
+# The tracks of part three that begin or end beyond it: (first, last, first start, last end).
+PART3_TRACK_PARTS = {track: (a, b, first_start, last_end)
+                     for track, (a, b, _fl, _ll, first_start, last_end) in part3_cut_runs().items()}
