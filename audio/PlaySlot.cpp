@@ -1,5 +1,7 @@
 #include "audio/PlaySlot.h"
 
+#include "audio/WaveOut.h"
+
 void PlaySlot::ResetHeader(WAVEHDR& header) {
     header.lpData = nullptr;
     header.dwBufferLength = 0;
@@ -22,7 +24,11 @@ void PlaySlot::FreeChunk() {
     header.lpData = nullptr;
 }
 
-void PlaySlot::AbandonChunk() {
-    chunk.Abandon();
+void PlaySlot::ReleaseChunk(HWAVEOUT device) {
+    if (WaveOut::Unprepare(device, &header) == MMSYSERR_NOERROR) {
+        chunk.Free();
+    } else {
+        chunk.Abandon();
+    }
     header.lpData = nullptr;
 }

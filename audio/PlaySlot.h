@@ -23,8 +23,10 @@ public:
     // chunk held before is freed. False (and no chunk) when memory is short.
     [[nodiscard]] bool NewChunk(unsigned size);
     void FreeChunk();
-    // The device has not let go of the chunk: it is left to it, never freed.
-    void AbandonChunk();
+    // Unprepares the header on `device` and frees the chunk. A chunk that
+    // the device does not let go of is left to it, never freed under it;
+    // either way the slot points at no chunk after.
+    void ReleaseChunk(HWAVEOUT device);
 
     WAVEHDR header;
     bool queued = false;

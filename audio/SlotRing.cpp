@@ -1,7 +1,5 @@
 #include "audio/SlotRing.h"
 
-#include "audio/WaveOut.h"
-
 void SlotRing::QueueCurrentSlot() {
     CurrentSlot().queued = true;
     index = (index + 1) & kIndexMask;
@@ -17,13 +15,8 @@ int SlotRing::OldestQueuedSlot() const {
 
 void SlotRing::ReleaseSlot(unsigned i, HWAVEOUT device) {
     PlaySlot& slot = Slot(i);
-    // After the device has returned a buffer it lets go of it; should it
-    // still claim it, the chunk is left to it rather than freed under it.
-    if (WaveOut::Unprepare(device, &slot.header) == MMSYSERR_NOERROR) {
-        slot.FreeChunk();
-    } else {
-        slot.AbandonChunk();
-    }
+    // After the device has returned a buffer it lets go of it.
+    slot.ReleaseChunk(device);
     slot.queued = false;
 }
 

@@ -278,11 +278,7 @@ bool SoundPlayer::WriteCurrentSlot() {
     AnnounceRangeIfDue();
     if (WaveOut::Write(device.Get(), &slot.header) != MMSYSERR_NOERROR) {
         // Not written, so never returned: the slot is free again at once.
-        if (WaveOut::Unprepare(device.Get(), &slot.header) == MMSYSERR_NOERROR) {
-            slot.FreeChunk();
-        } else {
-            slot.AbandonChunk();
-        }
+        slot.ReleaseChunk(device.Get());
         return false;
     }
     ring.QueueCurrentSlot();
