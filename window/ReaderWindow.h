@@ -174,4 +174,3 @@ private:
     // The window no longer counts as playing: the playing range turns black.
     void LeavePlaying();
 };
-
