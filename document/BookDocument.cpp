@@ -1,5 +1,13 @@
 #include "document/BookDocument.h"
 
+namespace {
+BookDocument* theDocument = nullptr;
+}  // namespace
+
+BookDocument& BookDocument::Instance() { return *theDocument; }
+
+void BookDocument::SetInstance(BookDocument& document) { theDocument = &document; }
+
 void BookDocument::RecountTotals() {
     SumLineLengths();
     SumStringLists();

@@ -11,7 +11,10 @@ public:
     BookDocument& operator=(const BookDocument&) = delete;
     virtual ~BookDocument() = default;
 
+    // The process's one document, which the program builds before anything
+    // runs and hands over with SetInstance.
     static BookDocument& Instance();
+    static void SetInstance(BookDocument& document);
 
     LineTable& Lines() { return lines; }
     SegmentTable& Segments() { return segments; }

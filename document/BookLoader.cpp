@@ -73,6 +73,14 @@ unsigned ReadUnits(FILE* file, wchar_t* buffer, unsigned capacity) {
 }
 }  // namespace
 
+namespace {
+BookLoader* theLoader = nullptr;
+}  // namespace
+
+BookLoader& BookLoader::Instance() { return *theLoader; }
+
+void BookLoader::SetInstance(BookLoader& loader) { theLoader = &loader; }
+
 bool BookLoader::LoadAll() {
     BookDocument& document = BookDocument::Instance();
     LineTable& lines = document.Lines();
@@ -86,6 +94,14 @@ bool BookLoader::LoadAll() {
     }
     if (textBuffer && ownsBuffers) ReleaseText();
     return loaded;
+}
+
+void BookLoader::FillSegmentTable(SegmentTable& table) {
+    if (segmentData) {
+        segmentData(table);
+    } else {
+        table.Clear();
+    }
 }
 
 bool BookLoader::LoadBookText(LineTable& lines) {

@@ -6,6 +6,9 @@
 
 class TranslationRecordWalk;
 
+// Fills a segment table with every spoken segment of an edition.
+using SegmentTableFiller = void (*)(SegmentTable& table);
+
 // What reading a UTF-16 text file gave.
 enum class TextFileRead {
     Read,         // the units after the byte-order mark (none for an empty file)
@@ -35,7 +38,10 @@ public:
     // that read a text without LoadAll.
     ~BookLoader() override { ReleaseText(); }
 
+    // The process's one loader, which the program builds before anything
+    // runs and hands over with SetInstance.
     static BookLoader& Instance();
+    static void SetInstance(BookLoader& loader);
 
     // True when the document holds a page: the book, or the message that
     // stands in its place (see ReadTheBookFile).
@@ -72,7 +78,10 @@ public:
                                unsigned& line, unsigned& first, unsigned& last);
     void SkipLineEnds(const wchar_t* units, unsigned count, unsigned n, unsigned& pos);
 
-    // Generated from the edition's segment data.
+    // The segment data that FillSegmentTable puts into a table: the
+    // edition's, handed over by its reader window.
+    void UseSegmentData(SegmentTableFiller filler) { segmentData = filler; }
+    // Fills the table from the segment data; without any, empties it.
     void FillSegmentTable(SegmentTable& table);
 
 private:
@@ -84,6 +93,7 @@ private:
     wchar_t* textBuffer = nullptr;
     unsigned unitCount = 0;
     bool bookFileRead = false;
+    SegmentTableFiller segmentData = nullptr;
 };
 
 // Reads one unsigned decimal number (digits '0' to '9', wrapping at 32 bits);

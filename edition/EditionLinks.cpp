@@ -1,6 +1,6 @@
 // Every web address that the reader opens. The store links carry the
 // edition's affiliate tag; the book is the audio book of ISBN 0990011223.
-#include "window/LinkSettings.h"
+#include "edition/EditionLinks.h"
 
 const TCHAR DictionaryLink[] = TEXT(" http://www.babylon.com/redirects/affiliate.cgi?id=quilloras");
 const TCHAR WebSiteLink[] = TEXT(" http://www.quilloras.example/");

@@ -1,11 +1,10 @@
-// The purchase dialog: shown when a track file is missing, it tells how to
-// make the track files and opens the store pages of the audio book.
+#include "edition/PurchaseDialog.h"
+
+#include "edition/EditionLinks.h"
 #include "resources/resource.h"
 #include "window/BrowserLauncher.h"
-#include "window/LinkSettings.h"
 #include "window/ReaderWindow.h"
 
-namespace {
 // The window whose links the dialog opens comes as the initial value and
 // stays with the dialog, so that dialogs on different threads never share it.
 INT_PTR CALLBACK PurchaseDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -34,14 +33,4 @@ INT_PTR CALLBACK PurchaseDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     default:
         return FALSE;
     }
-}
-}  // namespace
-
-int ReaderWindow::ShowPurchaseDialog() { return ShowPurchaseDialogFrom(InstanceHandle()); }
-
-int ReaderWindow::ShowPurchaseDialogFrom(HINSTANCE resources) {
-    const INT_PTR result = DialogBoxParam(resources, MAKEINTRESOURCE(IDD_PURCHASE), Hwnd(), PurchaseDialogProc,
-                                          reinterpret_cast<LPARAM>(this));
-    if (result == -1) return static_cast<int>(GetLastError());
-    return static_cast<int>(result);
 }

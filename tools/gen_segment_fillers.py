@@ -6,10 +6,11 @@
 BLOCKS.txt names the blocks of 300 entries in their calling order, one
 "<A>To<B>" per line.  OUTDIR receives SegmentBlockFillers.h (the fillers and
 a table of them in calling order), one FillSegments<A>To<B>.cpp per block, and
-FillSegmentTable.cpp with BookLoader::FillSegmentTable, which sizes the table,
-calls the blocks in their fixed order and fills the last 214 entries itself.  Every entry is four statements, each reaching the
-entry through the table's bounded access, so that a table whose sizing failed
-sends every write to its fallback entry.  A file is rewritten only when its
+FillSegmentTable.cpp with FillEditionSegments, the edition's segment data that
+BookLoader::FillSegmentTable is handed: it sizes the table, calls the blocks in
+their fixed order and fills the last 214 entries itself.  Every entry is four
+statements, each reaching the entry through the table's bounded access, so
+that a table whose sizing failed sends every write to its fallback entry.  A file is rewritten only when its
 text changes, so that an unchanged table compiles nothing again.
 """
 import os
@@ -90,10 +91,12 @@ def header_text(call_order):
     table = "".join("    {%du, %du, %s},\n" % (first, first + BLOCK - 1, block_name(first))
                     for first in call_order)
     return (BANNER + "#pragma once\n\n#include \"document/SegmentTable.h\"\n\n"
-            "// Each fills its 300 entries of the segment table from constants.\n" + body +
+            "// Sizes the table to all %d entries and fills them: the edition's segment data.\n"
+            "void FillEditionSegments(SegmentTable& table);\n\n"
+            "// Each fills its 300 entries of the segment table from constants.\n" % ENTRY_COUNT + body +
             "\nstruct SegmentBlockFiller {\n    unsigned firstEntry;\n    unsigned lastEntry;\n"
             "    void (*fill)(SegmentTable& table);\n};\n\n"
-            "// The fillers in the order in which BookLoader::FillSegmentTable calls them.\n"
+            "// The fillers in the order in which FillEditionSegments calls them.\n"
             "inline const SegmentBlockFiller kSegmentBlockFillers[%d] = {\n%s};\n"
             % (len(call_order), table))
 
@@ -107,9 +110,8 @@ def block_text(rows, first):
 def initialiser_text(rows, call_order):
     calls = "".join("    %s(table);\n" % block_name(first) for first in call_order)
     own = "".join(entry_statements(i, rows[i]) for i in range(OWN_FIRST, ENTRY_COUNT))
-    return (BANNER + "#include \"SegmentBlockFillers.h\"\n#include \"document/BookLoader.h\"\n"
-            "#include \"document/SegmentTable.h\"\n\n"
-            "void BookLoader::FillSegmentTable(SegmentTable& table) {\n"
+    return (BANNER + "#include \"SegmentBlockFillers.h\"\n#include \"document/SegmentTable.h\"\n\n"
+            "void FillEditionSegments(SegmentTable& table) {\n"
             "    // A failed sizing leaves the table empty; the fill goes on into its\n"
             "    // fallback entry, which every lookup then reaches.\n"
             "    (void)table.Resize(%du);\n%s%s}\n" % (ENTRY_COUNT, calls, own))

@@ -2,7 +2,6 @@
 #include "resources/resource.h"
 #include "window/Application.h"
 #include "window/BrowserLauncher.h"
-#include "window/LinkSettings.h"
 #include "window/ReaderWindow.h"
 
 // "More..." opens the maker's web site and leaves the dialog open; every
@@ -13,7 +12,9 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDC_ABOUT_MORE) {
-            if (DialogLinkWindow) DialogLinkWindow->OpenLink(GetBrowserCommand(), WebSiteLink);
+            if (DialogLinkWindow) {
+                DialogLinkWindow->OpenLink(GetBrowserCommand(), DialogLinkWindow->Edition().webSiteLink);
+            }
         } else {
             (void)EndDialog(dialog, 1);  // fails only for a dialog that is gone already
         }

@@ -5,7 +5,6 @@
 #include "resources/resource.h"
 #include "window/BookPreload.h"
 #include "window/BrowserLauncher.h"
-#include "window/LinkSettings.h"
 #include "window/ReaderWindow.h"
 
 ReaderWindow* DialogLinkWindow = nullptr;
@@ -14,14 +13,16 @@ namespace {
 Application* theApplication = nullptr;
 }
 
-Application* Application::Instance() {
-    if (!theApplication) theApplication = new (std::nothrow) Application();
+Application* Application::Create(ReaderWindowAllocator allocateWindow) {
+    if (!theApplication) theApplication = new (std::nothrow) Application(allocateWindow);
     return theApplication;
 }
 
-// Without its window the application has nothing to show; WinMain ends.
-Application::Application() {
-    if (AllocateReaderWindow(readerWindow)) DialogLinkWindow = readerWindow;
+Application* Application::Instance() { return theApplication; }
+
+// Without its window the application has nothing to show; the program ends.
+Application::Application(ReaderWindowAllocator allocateWindow) {
+    if (allocateWindow(readerWindow)) DialogLinkWindow = readerWindow;
 }
 
 // The window lives until the process ends.
@@ -201,7 +202,7 @@ int Application::OnMenuCommand(HWND hwnd, WPARAM wParam, LPARAM lParam, int) {
     } else if (id == IDM_ABOUT_AUDIO_BOOK) {
         readerWindow->OpenAudioBookLink();
     } else if (id == IDM_BABYLON) {
-        readerWindow->OpenLink(GetBrowserCommand(), DictionaryLink);
+        readerWindow->OpenLink(GetBrowserCommand(), readerWindow->Edition().dictionaryLink);
     } else if (id >= IDM_GLOSSARY_FIRST && id < IDM_GLOSSARY_END) {
         readerWindow->OpenGlossaryLink(wParam);
     } else if (id >= IDM_CHAPTER_FIRST && id < IDM_CHAPTER_END) {

@@ -4,15 +4,24 @@
 
 class ReaderWindow;
 
+// Creates the program's one window, the edition's own: none (and false)
+// when memory is short.
+using ReaderWindowAllocator = bool (*)(ReaderWindow*& window);
+
 // The one application object: its virtual message slots receive every window
 // message that the program acts on, and most forward to the reader window.
 class Application {
 public:
-    Application();
+    // With the window that `allocateWindow` makes: the edition's own.
+    explicit Application(ReaderWindowAllocator allocateWindow);
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Created on first use; none when memory is short (a later call tries again).
+    // Creates the one application at the first call, with the window that
+    // `allocateWindow` makes, and gives it from then on; none when memory is
+    // short (a later call tries again).
+    static Application* Create(ReaderWindowAllocator allocateWindow);
+    // The application once Create has made it; none before.
     static Application* Instance();
 
     // False when the window could not be created: nothing could end the loop.

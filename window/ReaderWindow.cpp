@@ -4,13 +4,8 @@
 
 #include "document/BookLoader.h"
 
-bool AllocateReaderWindow(ReaderWindow*& window) {
-    window = new (std::nothrow) ReaderWindow();
-    return window != nullptr;
-}
-
-ReaderWindow::ReaderWindow()
-    : ReaderWindowBase(TEXT("Quillora"), 3),
+ReaderWindow::ReaderWindow(const EditionProfile& editionProfile)
+    : ReaderWindowBase(TEXT("Quillora"), 3, editionProfile),
       outlineLayer(this),
       balloonLayer(this),
       textLayer(this),
@@ -18,6 +13,8 @@ ReaderWindow::ReaderWindow()
       mapLayer(this),
       figureLayer(this) {
     WindowInitGuard guard;
+    // The book's spoken segments are the edition's.
+    BookLoader::Instance().UseSegmentData(editionProfile.fillSegmentTable);
     // Never deleted, like the window: at exit its worker is stopped and waited
     // for, and the process ends with both still there.
     player = new (std::nothrow) SegmentAudioPlayer(this);

@@ -26,10 +26,13 @@ struct LeftClickState {
 
 // The program's one window: owns the page's six layers, the line starts and
 // the sound player, loads and lays out the book at start-up and restores the
-// saved position.
+// saved position. The edition's own window derives from it and fills the
+// three slots that are the edition's (ScrollKeyName, GoToChapter,
+// OpenAudioBookLink); everything else of the edition comes from its
+// description, which that window hands over here.
 class ReaderWindow : public ReaderWindowBase, public PlaybackHost {
 public:
-    ReaderWindow();
+    explicit ReaderWindow(const EditionProfile& editionProfile);
     ~ReaderWindow() override;
 
     void Redraw() override;
@@ -44,9 +47,6 @@ public:
     void OnRightClick() override;
     void OnTimer(UINT_PTR timerId) override;
     void SetTranslationEnabled(unsigned index, bool enabled) override;
-    const TCHAR* ScrollKeyName() override;
-    void GoToChapter(WPARAM command) override;
-    void OpenAudioBookLink() override;
     void Start() override;
     // The start-up sequence once the book has loaded: with the cells sized
     // for it when given, else sized here.
@@ -54,6 +54,9 @@ public:
     int DocumentHeight() override;
 
     void OpenGlossaryLink(WPARAM command);
+    // Puts the row of the cell at the window's top edge, as a chapter jump
+    // does; the settings file keeps the new offset, as after every scroll.
+    void ScrollToCell(unsigned cell);
 
     // The purchase dialog, modal over this window, from any thread (the
     // sound player's worker shows it when a track file is missing): 1 when
@@ -125,7 +128,8 @@ public:
     void PlaceGapCell(unsigned cell, int y, int& x, int gap, int& extraPixels);
     void SetVisibleRangeFrom(unsigned start);
 
-    // Edition: the cover pictures and where they stand in the text.
+    // Edition: the cover pictures and where they stand in the text, from the
+    // edition's description.
     unsigned PictureCount() const;
     const TCHAR* PictureFileName(unsigned i) const;
     void PlacePicturesAfterLine(unsigned line, int& y);
@@ -170,6 +174,3 @@ private:
     // The window no longer counts as playing: the playing range turns black.
     void LeavePlaying();
 };
-
-// Creates the one window; none (and false) when memory is short.
-[[nodiscard]] bool AllocateReaderWindow(ReaderWindow*& window);

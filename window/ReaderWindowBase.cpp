@@ -5,8 +5,9 @@
 #include "base/CodePageBytes.h"
 #include "base/MenuItems.h"
 
-ReaderWindowBase::ReaderWindowBase(const TCHAR* windowClassName, unsigned fontCount)
-    : className(windowClassName), lineSegments(this) {
+ReaderWindowBase::ReaderWindowBase(const TCHAR* windowClassName, unsigned fontCount,
+                                   const EditionProfile& editionProfile)
+    : edition(editionProfile), className(windowClassName), lineSegments(this) {
     (void)fonts.Resize(fontCount);  // an unsized table falls back on one null font
     glyphWidths.SetFontCount(fontCount);
 }

@@ -8,6 +8,7 @@
 #include "view/Layer.h"
 #include "view/OutlineLayer.h"
 #include "view/PageHost.h"
+#include "window/EditionProfile.h"
 #include "window/GlyphWidthCache.h"
 
 // The window's fonts, each deleted when a new one takes its place.
@@ -28,10 +29,11 @@ private:
 
 // The frame of the program's one window: class, menu bar, fonts, the kept
 // device context, the layer list, scrolling and the settings file. The
-// layers reach it only as their PageHost.
+// layers reach it only as their PageHost; what the edition adds to it comes
+// from the edition's description.
 class ReaderWindowBase : public PageHost {
 public:
-    ReaderWindowBase(const TCHAR* windowClassName, unsigned fontCount);
+    ReaderWindowBase(const TCHAR* windowClassName, unsigned fontCount, const EditionProfile& editionProfile);
     ReaderWindowBase(const ReaderWindowBase&) = delete;
     ReaderWindowBase& operator=(const ReaderWindowBase&) = delete;
 
@@ -87,7 +89,9 @@ public:
     int StoreDisplayUnit(wchar_t unit, TCHAR* place);
     void StartTimer(int unused, UINT interval);
 
-    // Edition hooks of the frame and the menu bar.
+    // Edition hooks of the frame and the menu bar, served from the edition's
+    // description.
+    const EditionProfile& Edition() const { return edition; }
     HICON SmallIcon(HINSTANCE moduleInstance);
     void AddExercisesMenu(HMENU menuBar);
     void AddPhoneticsItem(HMENU dictionariesMenu, MENUITEMINFO item);
@@ -136,6 +140,7 @@ protected:
     int OffsetWithinPage(long long offset) const;
     void PaintLayers();
 
+    const EditionProfile& edition;
     HWND hwnd = nullptr;
     HDC deviceContext = nullptr;
     HINSTANCE instance = nullptr;

@@ -23,6 +23,7 @@
 #include "audio/WaveOut.h"
 #include "resources/resource.h"
 #include "tests/e2e/harness/AudioCapture.h"
+#include "edition/EditionWindow.h"
 #include "window/Application.h"
 #include "window/ReaderWindow.h"
 
@@ -224,7 +225,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     FILE* out = fopen("audio-benchmark.txt", "w");
     if (!out) return 1;
     SetWaveOutProbe(&watch);
-    Application* application = Application::Instance();
+    Application* application = Application::Create(AllocateReaderWindow);
     if (!application || !application->Window()) return 1;
     ReaderWindow& reader = *application->Window();
     // Started as the program starts it: the frame shown, the page painted.

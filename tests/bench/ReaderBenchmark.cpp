@@ -14,6 +14,7 @@
 
 #include "base/CodePageBytes.h"
 #include "document/BookDocument.h"
+#include "edition/EditionWindow.h"
 #include "window/Application.h"
 #include "window/BookPreload.h"
 #include "window/ReaderWindow.h"
@@ -54,7 +55,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const double sinceStartAtMain = SinceProcessStart();
     const double mainStart = Now();
 
-    Application* application = Application::Instance();
+    Application* application = Application::Create(AllocateReaderWindow);
     if (!application || !application->Window()) return 1;
     ReaderWindow& reader = *application->Window();
     // The steps of Application::Start, timed one by one; the book loads on

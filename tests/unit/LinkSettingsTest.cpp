@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "window/LinkSettings.h"
+#include "edition/EditionLinks.h"
 
 namespace {
 

@@ -4,25 +4,12 @@
 #include <vector>
 
 #include "resources/resource.h"
+#include "tests/unit/MenuBarContents.h"
 #include "tests/unit/StartedReader.h"
 
 namespace {
-struct Item {
-    std::string text;
-    UINT id;
-    bool checked;
-};
-
-struct Popup {
-    std::string text;
-    std::vector<Item> items;
-};
-
-std::string MenuText(HMENU menu, UINT position) {
-    char text[128] = {};
-    GetMenuStringA(menu, position, text, sizeof(text), MF_BYPOSITION);
-    return text;
-}
+using Item = MenuBarItem;
+using Popup = MenuBarPopup;
 
 const std::vector<Popup>& ExpectedMenuBar() {
     static const std::vector<Popup> bar = {
@@ -42,25 +29,7 @@ const std::vector<Popup>& ExpectedMenuBar() {
 }  // namespace
 
 TEST(MenuBar, HoldsExactlyTheEditionsPopupsItemsAndChecks) {
-    HMENU bar = GetMenu(StartedReader().Hwnd());
-    ASSERT_NE(bar, nullptr);
-    const std::vector<Popup>& expected = ExpectedMenuBar();
-    ASSERT_EQ(GetMenuItemCount(bar), static_cast<int>(expected.size()));
-    for (size_t p = 0; p < expected.size(); ++p) {
-        SCOPED_TRACE(expected[p].text);
-        EXPECT_EQ(MenuText(bar, static_cast<UINT>(p)), expected[p].text);
-        HMENU popup = GetSubMenu(bar, static_cast<int>(p));
-        ASSERT_NE(popup, nullptr);
-        ASSERT_EQ(GetMenuItemCount(popup), static_cast<int>(expected[p].items.size()));
-        for (size_t i = 0; i < expected[p].items.size(); ++i) {
-            const Item& item = expected[p].items[i];
-            SCOPED_TRACE(item.text);
-            EXPECT_EQ(MenuText(popup, static_cast<UINT>(i)), item.text);
-            EXPECT_EQ(GetMenuItemID(popup, static_cast<int>(i)), item.id);
-            const UINT state = GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION);
-            EXPECT_EQ((state & MF_CHECKED) != 0, item.checked);
-        }
-    }
+    ExpectMenuBar(GetMenu(StartedReader().Hwnd()), ExpectedMenuBar());
 }
 
 TEST(MenuBar, ExercisesPopupIsTheOneTheWindowKeeps) {

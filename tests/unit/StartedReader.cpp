@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
-#include <vector>
 
 #include "document/BookLoader.h"
+#include "edition/EditionWindow.h"
 #include "window/Application.h"
 
 namespace {
@@ -43,7 +43,7 @@ ReaderWindow& StartedReader() {
     CreateDirectoryW(folder, nullptr);
     WriteFixtureBook(folder);
     SetCurrentDirectoryW(folder);
-    Application* application = Application::Instance();
+    Application* application = Application::Create(AllocateReaderWindow);
     if (!application->Start(GetModuleHandle(nullptr), SW_SHOWNORMAL)) ADD_FAILURE() << "the reader window was not created";
     PumpMessages();
     reader = application->Window();
@@ -85,32 +85,4 @@ ReaderWindow& ReaderAtTopOfBook() {
 
 int SavedScrollOffset(int missing) {
     return static_cast<int>(GetPrivateProfileIntW(L"Start", L"MarrowgateNineVertshift", missing, L"quillor.ini"));
-}
-
-bool WriteBitmapFile(const wchar_t* name, int width, int height, COLORREF colour) {
-    const int rowBytes = (width * 3 + 3) & ~3;
-    BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof(info);
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + rowBytes * height;
-    std::vector<unsigned char> pixels(static_cast<size_t>(rowBytes * height), 0);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            unsigned char* p = &pixels[static_cast<size_t>(y * rowBytes + x * 3)];
-            p[0] = GetBValue(colour);
-            p[1] = GetGValue(colour);
-            p[2] = GetRValue(colour);
-        }
-    }
-    FILE* f = _wfopen(name, L"wb");
-    if (!f) return false;
-    bool ok = fwrite(&file, sizeof(file), 1, f) == 1 && fwrite(&info, sizeof(info), 1, f) == 1 &&
-              fwrite(pixels.data(), 1, pixels.size(), f) == pixels.size();
-    return fclose(f) == 0 && ok;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/unit/BitmapFile.h"
 #include "window/ReaderWindow.h"
 
 // The application of this test process, started once in a folder of its own
@@ -21,6 +22,3 @@ ReaderWindow& ReaderAtTopOfBook();
 
 // The scroll offset that "quillor.ini" holds, or `missing` when it holds none.
 int SavedScrollOffset(int missing = -99999);
-
-// Writes a 24-bit bitmap file of one colour into the current folder.
-bool WriteBitmapFile(const wchar_t* name, int width, int height, COLORREF colour);

@@ -39,9 +39,24 @@ class IncludeRules(unittest.TestCase):
         })
         self.assertEqual(check_includes.wrong_way(root), [])
 
+    def test_reports_a_library_that_links_other_folders_than_its_includes_reach(self):
+        layers = {
+            "base": "", "document": "base", "view": "document", "audio": "document",
+            "window": "view audio", "edition": "window",
+        }
+        build = "".join("set(%s_STANDS_ON %s)\n" % item for item in layers.items())
+        self.assertEqual(check_includes.link_mismatches(self.tree({"CMakeLists.txt": build})), [])
+        wrong = build.replace("set(audio_STANDS_ON document)", "set(audio_STANDS_ON view)")
+        wrong = wrong.replace("set(edition_STANDS_ON window)\n", "")
+        self.assertEqual(check_includes.link_mismatches(self.tree({"CMakeLists.txt": wrong})), [
+            "CMakeLists.txt: audio links audio base document view, its includes reach audio base document",
+            "CMakeLists.txt: edition links edition, its includes reach audio base document edition view window",
+        ])
+
     def test_the_project_itself_keeps_the_rules(self):
         root = os.path.join(os.path.dirname(__file__), "..", "..")
         self.assertEqual(check_includes.wrong_way(root), [])
+        self.assertEqual(check_includes.link_mismatches(root), [])
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@
 // started with; what the screen shows.
 #include "resources/resource.h"
 #include "tests/unit/DialogTemplate.h"
-#include "window/LinkSettings.h"
+#include "edition/EditionLinks.h"
 #include "../harness/DialogWindow.h"
 #include "../harness/FakeBrowser.h"
 #include "../harness/Ocr.h"

@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-// The web addresses that the links open, each a complete address preceded by
-// one space, so that it stands directly behind the browser's quoted program
-// path on the command line. The edition holds their values, all in one place
-// (edition/EditionLinks.cpp).
+// The web addresses that this edition's links open, each a complete address
+// preceded by one space, so that it stands directly behind the browser's
+// quoted program path on the command line.
 extern const TCHAR DictionaryLink[];   // "Dictionaries" > "Babylon"
 extern const TCHAR WebSiteLink[];      // "More..." of the About dialog
 extern const TCHAR UsStoreLink[];      // "About the audio book", "In U.S."

@@ -1,7 +1,4 @@
-#include <windows.h>
-
-#include "window/Application.h"
-#include "window/ReaderWindow.h"
+#include "window/RunReader.h"
 
 namespace {
 // Long enough for the worker to see the stop and the device to give back its
@@ -21,8 +18,8 @@ int Leave(Application* application, int code) {
 }
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showState) {
-    Application* application = Application::Instance();
+int RunReader(ReaderWindowAllocator allocateWindow, HINSTANCE instance, int showState) {
+    Application* application = Application::Create(allocateWindow);
     // Without the application or its window there is nothing to show.
     if (!application || !application->Window()) return 1;
     if (!application->Start(instance, showState)) return 1;  // no frame window: nothing could ever end the loop

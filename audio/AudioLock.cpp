@@ -1,0 +1,9 @@
+#include "audio/AudioLock.h"
+
+namespace {
+Lock* theLock = nullptr;
+}  // namespace
+
+Lock& AudioLock() { return *theLock; }
+
+void SetAudioLock(Lock& lock) { theLock = &lock; }
