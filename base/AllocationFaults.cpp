@@ -1,4 +1,4 @@
-#include "base/BoundedArray.h"
+#include "base/AllocationFaults.h"
 
 #include <windows.h>
 

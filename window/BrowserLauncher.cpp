@@ -77,7 +77,7 @@ bool StartBrowser(const TCHAR* path, const TCHAR* address) {
     // CreateProcess may write into the command line: it gets a buffer of its own.
     BoundedArray<TCHAR> commandLine;
     if (!commandLine.Resize(pathLength + addressLength + 3)) return false;
-    TCHAR* out = commandLine.items;
+    TCHAR* out = commandLine.items.Get();
     *out++ = TEXT('"');
     for (unsigned i = 0; i < pathLength; ++i) *out++ = path[i];
     *out++ = TEXT('"');
@@ -87,7 +87,7 @@ bool StartBrowser(const TCHAR* path, const TCHAR* address) {
     STARTUPINFO startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION started = {};
-    if (!CreateProcess(nullptr, commandLine.items, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+    if (!CreateProcess(nullptr, commandLine.items.Get(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
         return false;
     // Nothing waits for the browser or talks to it.
     const UniqueKernelHandle process(started.hProcess);

@@ -2,7 +2,7 @@
 
 #include "resources/resource.h"
 #include "window/MainWindowProc.h"
-#include "base/CodePageBytes.h"
+#include "base/TextVariant.h"
 #include "base/MenuItems.h"
 
 ReaderWindowBase::ReaderWindowBase(const TCHAR* windowClassName, unsigned fontCount)
@@ -147,17 +147,7 @@ void ReaderWindowBase::ToggleTranslation(LPARAM, WPARAM command) {
 
 void ReaderWindowBase::SetTitle(const TCHAR* text) { SetWindowText(hwnd, text); }
 
-int ReaderWindowBase::StoreDisplayUnit(wchar_t unit, TCHAR* place) {
-#ifdef UNICODE
-    *place = unit;
-    return ANSI_CHARSET;
-#else
-    // A unit that its code page lacks keeps its low byte, as on the page.
-    const bool cyrillic = unit >= 0x0401 && unit <= 0x0451;
-    *place = (cyrillic ? CyrillicCodePageBytes() : WesternCodePageBytes()).ByteOf(unit);
-    return cyrillic ? RUSSIAN_CHARSET : ANSI_CHARSET;
-#endif
-}
+int ReaderWindowBase::StoreDisplayUnit(wchar_t unit, TCHAR* place) { return ToDisplayUnit(unit, place); }
 
 void ReaderWindowBase::StartTimer(int, UINT interval) {
     // Follow-scroll reads timer 20 whatever the caller asked for. Without the
