@@ -104,8 +104,10 @@ Point& ReaderWindowBase::MousePoint(Point& out) const {
     return out;
 }
 
+// The window keeps its context for its whole life; the owner gives it back
+// only if the window object goes first.
 void ReaderWindowBase::OnCreate() {
-    deviceContext = GetDC(hwnd);
+    deviceContext = WindowDC(hwnd);
     RefreshClientRect(0);
 }
 
@@ -113,7 +115,7 @@ void ReaderWindowBase::PaintLayers() {
     const unsigned layerCount = layers.count;
     for (unsigned i = 0; i < layerCount; ++i) {
         Layer* layer = layers.At(i);
-        if (layer) layer->Paint(deviceContext);
+        if (layer) layer->Paint(deviceContext.Get());
     }
 }
 
@@ -167,18 +169,18 @@ HFONT ReaderWindowBase::CreateTextFont(unsigned index, int height) {
 int ReaderWindowBase::CharWidth(TCHAR unit, unsigned fontIndex) {
     int width = 0;
     if (glyphWidths.Find(fontIndex, unit, width)) return width;
-    SelectedObject font(deviceContext, Font(fontIndex));
+    SelectedObject font(deviceContext.Get(), Font(fontIndex));
     SIZE extent = {};
-    if (!GetTextExtentPoint32(deviceContext, &unit, 1, &extent)) return 0;  // not cached: try again next time
+    if (!GetTextExtentPoint32(deviceContext.Get(), &unit, 1, &extent)) return 0;  // not cached: try again next time
     glyphWidths.Store(fontIndex, unit, extent.cx);
     return extent.cx;
 }
 
 int ReaderWindowBase::LineHeight(unsigned fontIndex) {
-    SelectedObject font(deviceContext, Font(fontIndex));
+    SelectedObject font(deviceContext.Get(), Font(fontIndex));
     const TCHAR space = TEXT(' ');
     SIZE extent = {};
-    if (!GetTextExtentPoint32(deviceContext, &space, 1, &extent)) return 0;
+    if (!GetTextExtentPoint32(deviceContext.Get(), &space, 1, &extent)) return 0;
     return extent.cy;
 }
 

@@ -70,7 +70,7 @@ public:
     void BuildMenuBar();
     void SetHwnd(HWND window) { hwnd = window; }
     HWND Hwnd() const override { return hwnd; }
-    HDC DeviceContext() const override { return deviceContext; }
+    HDC DeviceContext() const override { return deviceContext.Get(); }
     HINSTANCE InstanceHandle() const override { return instance; }
     HMENU TranslationsMenu() const { return translationsMenu; }
     HMENU ExercisesMenu() const { return exercisesMenu; }
@@ -137,7 +137,7 @@ protected:
     void PaintLayers();
 
     HWND hwnd = nullptr;
-    HDC deviceContext = nullptr;
+    WindowDC deviceContext;
     HINSTANCE instance = nullptr;
     const TCHAR* className;
     int scrollBarPos = 0;
