@@ -152,7 +152,9 @@ TEST(DrawnPage, EveryWordIsDrawnAloneWhereItsCellsAndItsRegionStand) {
         // A click on a drawn word hits that word's region.
         SegmentRegionArray regions;
         ASSERT_TRUE(regions.Resize(static_cast<unsigned>(ranges.size())));
-        for (unsigned k = 0; k < ranges.size(); ++k) regions.BuildRegion(reader, ranges[k], rangeLines[k], 0, k);
+        for (unsigned k = 0; k < ranges.size(); ++k) {
+            regions.BuildRegion(reader.GetTextLayer(), reader.LineStartCell(rangeLines[k]), ranges[k], rangeLines[k], 0, k);
+        }
         for (unsigned k = 0; k < drawn.size() && k < ranges.size(); ++k) {
             unsigned hit = 0;
             EXPECT_TRUE(regions.HitTest(Point(drawn[k].x + 2, drawn[k].y + reader.LineHeightPixels() / 2), hit));
