@@ -14,6 +14,7 @@ template <typename T>
 class BoundedArray {
 public:
     T fallback{};
+    // The storage: empty exactly when count is 0.
     UniqueArray<T> items;
     unsigned count = 0;
 
@@ -25,6 +26,9 @@ public:
     T& At(unsigned i) { return (items && i < count) ? items[i] : fallback; }
     const T& At(unsigned i) const { return (items && i < count) ? items[i] : fallback; }
 
+    // As At, and says in `found` whether i reached an element (1) or the
+    // fallback (0). The reader's own look-ups need not know; it is there for
+    // a caller that must.
     T& Lookup(unsigned i, unsigned char& found) {
         found = (items && i < count) ? 1 : 0;
         return At(i);

@@ -24,7 +24,6 @@ using UniqueFont = UniqueHandle<HFONT, DeleteGdiObject>;
 using UniqueBitmap = UniqueHandle<HBITMAP, DeleteGdiObject>;
 using UniquePen = UniqueHandle<HPEN, DeleteGdiObject>;
 using UniqueBrush = UniqueHandle<HBRUSH, DeleteGdiObject>;
-using UniqueGdiObject = UniqueHandle<HGDIOBJ, DeleteGdiObject>;
 
 // A memory device context compatible with another one.
 class MemoryDC : public UniqueHandle<HDC, DeleteMemoryDC> {

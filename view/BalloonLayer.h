@@ -65,8 +65,8 @@ private:
     int wrapWidth = 200;
     POINT callout[kCalloutPoints] = {};
     RECT textRect = {0, 0, 0, 0};
-    // Set with every balloon and read by nothing: a mark that the balloon
-    // record carries whatever it shows.
+    // Inert: part of the balloon's record, set with every balloon; nothing
+    // reads it.
     unsigned char flag = 1;
     int characterSet = 0;
     PageHost* owner = nullptr;
