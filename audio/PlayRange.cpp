@@ -1,11 +1,10 @@
 #include "audio/PlayRange.h"
 
-#include <mbstring.h>
 #include <string.h>
 #include <tchar.h>
 #include <wchar.h>
 
-#include "base/VariantUnit.h"
+#include "base/TextVariant.h"
 
 void PlayRangeBase::SetStart(const TimeFields& time) {
     start.SetTime(time.Hours(), time.Minutes(), time.Seconds(), time.Milliseconds());
@@ -51,9 +50,5 @@ PlayRange::PlayRange(const Segment& segment, int index) {
 
 bool SameTrackName(const TCHAR* a, const TCHAR* b) {
     if (!a || !b) return false;
-#ifdef UNICODE
-    return wcscmp(a, b) == 0;
-#else
-    return _mbscmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b)) == 0;
-#endif
+    return SameFileName(a, b);
 }

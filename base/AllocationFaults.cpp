@@ -1,4 +1,5 @@
-#include "base/BoundedArray.h"
+#include "base/AllocationFaults.h"
+
 #include "base/Lock.h"
 
 // Resize runs on the sound player's worker too, so the countdown is kept

@@ -1,17 +1,6 @@
 #pragma once
 
-#include <new>
-
-// A failed allocation must be reproducible in tests (a table whose sizing
-// failed still has to behave), so every Resize and every text buffer of the
-// loader asks here first.
-namespace AllocationFaults {
-// Makes the next `count` array allocations fail as if memory were short,
-// after letting the first `skip` of them succeed.
-void FailNext(unsigned count, unsigned skip = 0);
-// True when the allocation about to be made is to fail.
-bool ConsumeFailure();
-}  // namespace AllocationFaults
+#include "base/UniqueArray.h"
 
 // The program's one container: sized once its content is known, then written
 // and read by index. Every access that is not valid reaches `fallback`, which
@@ -25,17 +14,21 @@ template <typename T>
 class BoundedArray {
 public:
     T fallback{};
-    T* items = nullptr;
+    // The storage: empty exactly when count is 0.
+    UniqueArray<T> items;
     unsigned count = 0;
 
     BoundedArray() = default;
     BoundedArray(const BoundedArray&) = delete;
     BoundedArray& operator=(const BoundedArray&) = delete;
-    virtual ~BoundedArray() { Release(); }
+    virtual ~BoundedArray() = default;
 
     T& At(unsigned i) { return (items && i < count) ? items[i] : fallback; }
     const T& At(unsigned i) const { return (items && i < count) ? items[i] : fallback; }
 
+    // As At, and says in `found` whether i reached an element (1) or the
+    // fallback (0). The reader's own look-ups need not know; it is there for
+    // a caller that must.
     T& Lookup(unsigned i, unsigned char& found) {
         found = (items && i < count) ? 1 : 0;
         return At(i);
@@ -44,33 +37,24 @@ public:
     // Replaces the whole storage by n fresh elements; nothing of the old
     // content survives. False (and no storage) when n is 0 or memory is short.
     [[nodiscard]] bool Resize(unsigned n) {
-        Release();
-        if (n == 0 || AllocationFaults::ConsumeFailure()) return false;
-        T* fresh = new (std::nothrow) T[n]();
-        if (!fresh) return false;
-        items = fresh;
+        count = 0;
+        if (!items.Allocate(n)) return false;
         count = n;
         return true;
     }
 
     // Drops the storage: no elements, the fallback alone.
-    void Clear() { Release(); }
+    void Clear() {
+        items.Reset();
+        count = 0;
+    }
 
     // Exchanges the storage of two arrays; each keeps its own fallback. Hands
     // over in one step an array that was sized and filled elsewhere.
     void Swap(BoundedArray& other) {
-        T* const otherItems = other.items;
+        items.Swap(other.items);
         const unsigned otherCount = other.count;
-        other.items = items;
         other.count = count;
-        items = otherItems;
         count = otherCount;
-    }
-
-private:
-    void Release() {
-        delete[] items;
-        items = nullptr;
-        count = 0;
     }
 };

@@ -16,3 +16,36 @@ struct CloseRegistryKey {
 
 using UniqueKernelHandle = UniqueHandle<HANDLE, CloseKernelHandle>;
 using UniqueRegistryKey = UniqueHandle<HKEY, CloseRegistryKey>;
+
+// The process and thread handles of a started process, owned from the moment
+// the start fills them in:
+//
+//   UniqueProcessInformation started;
+//   if (!CreateProcess(..., &startup, started.Put())) return false;
+//
+// Both are closed when the owner goes; closing them neither waits for the
+// process nor ends it.
+class UniqueProcessInformation {
+public:
+    UniqueProcessInformation() = default;
+    UniqueProcessInformation(const UniqueProcessInformation&) = delete;
+    UniqueProcessInformation& operator=(const UniqueProcessInformation&) = delete;
+    ~UniqueProcessInformation() { Close(); }
+
+    // Closes what is held and hands out the owner's own record, empty, for
+    // the start to fill in.
+    PROCESS_INFORMATION* Put() {
+        Close();
+        return &information;
+    }
+    const PROCESS_INFORMATION& Get() const { return information; }
+
+private:
+    void Close() {
+        if (information.hThread) CloseKernelHandle()(information.hThread);
+        if (information.hProcess) CloseKernelHandle()(information.hProcess);
+        information = PROCESS_INFORMATION{};
+    }
+
+    PROCESS_INFORMATION information = {};
+};

@@ -31,6 +31,8 @@ private:
     static constexpr unsigned kCapacity = 1000;
     void Append(TCHAR unit);
 
+    // Inert: part of the line's record, cleared by the number appends and
+    // EndLine; nothing reads it.
     int unused = 0;
     unsigned length = 0;
     TCHAR text[kCapacity] = {};

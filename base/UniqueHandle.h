@@ -7,6 +7,12 @@
 //   struct CloseThread { void operator()(HANDLE h) const { CloseHandle(h); } };
 //   UniqueHandle<HANDLE, CloseThread> worker(CreateThread(...));
 //
+// A call that hands its handle out through a parameter writes it straight
+// into an owner, so it is owned the moment it exists:
+//
+//   UniqueRegistryKey key;
+//   if (RegOpenKeyEx(root, name, 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return false;
+//
 // The deleter is only called for a handle that is not the empty value.
 template <typename Handle, typename Deleter, Handle Empty = Handle()>
 class UniqueHandle {
@@ -30,6 +36,13 @@ public:
         const Handle released = handle;
         handle = Empty;
         return released;
+    }
+
+    // Closes the handle held (if any) and hands out the owner's own place,
+    // empty, for a call to write the new handle into.
+    Handle* Put() {
+        Reset();
+        return &handle;
     }
 
     // Closes the handle held (if any) and keeps `replacement` instead.

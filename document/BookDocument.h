@@ -21,6 +21,7 @@ public:
     unsigned TotalCharacters() const { return totalCharacters; }
     // The cells of the laid-out page: TextLine::CellCount of every line.
     unsigned TotalCells() const { return totalCells; }
+    // The string lists of all lines; 0, since no file fills them.
     unsigned ListTotal() const { return listTotal; }
 
     void RecountTotals();

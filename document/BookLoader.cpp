@@ -3,9 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "base/FileReading.h"
+#include "base/TextVariant.h"
 #include "document/ReadPassHook.h"
-#include "document/UnitBuffer.h"
 
 static_assert(sizeof(wchar_t) == 2, "the files hold 16-bit units and are read straight into wchar_t");
 
@@ -22,13 +21,8 @@ const TCHAR kBookFileName[] = TEXT("book.txt");
 #define QUILLORAS_NOT_UTF16_BOOK_MESSAGE                                                              \
     "Error - the file book.txt is not Unicode text. It must be saved as UTF-16 (little-endian) text " \
     "that begins with its byte-order mark."
-#ifdef UNICODE
-const wchar_t kMissingBookMessage[] = TEXT(QUILLORAS_MISSING_BOOK_MESSAGE);
-const wchar_t kNotUtf16BookMessage[] = TEXT(QUILLORAS_NOT_UTF16_BOOK_MESSAGE);
-#else
-const char kMissingBookMessage[] = QUILLORAS_MISSING_BOOK_MESSAGE;
-const char kNotUtf16BookMessage[] = QUILLORAS_NOT_UTF16_BOOK_MESSAGE;
-#endif
+const TCHAR kMissingBookMessage[] = TEXT(QUILLORAS_MISSING_BOOK_MESSAGE);
+const TCHAR kNotUtf16BookMessage[] = TEXT(QUILLORAS_NOT_UTF16_BOOK_MESSAGE);
 
 // The byte-order mark of UTF-16 little-endian text, as its first two bytes.
 const unsigned char kByteOrderMark[2] = {0xFF, 0xFE};
@@ -92,7 +86,7 @@ bool BookLoader::LoadAll() {
         FillSegmentTable(segments);
         document.RecountTotals();
     }
-    if (textBuffer && ownsBuffers) ReleaseText();
+    ReleaseText();
     return loaded;
 }
 
@@ -124,9 +118,9 @@ bool BookLoader::LoadBookText(LineTable& lines) {
         return false;
     }
     unsigned lineCount = 0;
-    CountLines(lineCount, textBuffer, unitCount);
+    CountLines(lineCount, textBuffer.Get(), unitCount);
     if (!lines.Resize(lineCount)) return false;
-    SplitLines(lines, textBuffer, unitCount);
+    SplitLines(lines, textBuffer.Get(), unitCount);
     bookFileRead = fromFile;
     return true;
 }
@@ -136,27 +130,19 @@ bool BookLoader::TakeMessage(bool notUtf16) {
     // Both messages are plain ASCII: widening each byte gives the same text.
     unsigned length = 0;
     while (message[length] != 0) ++length;
-    textBuffer = NewUnitBuffer(length);
-    if (!textBuffer) return false;
-    for (unsigned i = 0; i < length; ++i) {
-#ifdef UNICODE
-        textBuffer[i] = message[i];
-#else
-        textBuffer[i] = static_cast<wchar_t>(static_cast<signed char>(message[i]));
-#endif
-    }
+    if (!textBuffer.AllocateForOverwrite(length)) return false;
+    for (unsigned i = 0; i < length; ++i) textBuffer[i] = WidenAscii(message[i]);
     unitCount = length;
     return true;
 }
 
 void BookLoader::ReleaseText() {
-    FreeUnitBuffer(textBuffer);
-    textBuffer = nullptr;
+    textBuffer.Reset();
     unitCount = 0;
 }
 
-TextFileRead BookLoader::ReadUtf16File(wchar_t*& buffer, const TCHAR* fileName, unsigned& count) {
-    buffer = nullptr;
+TextFileRead BookLoader::ReadUtf16File(UnitBuffer& buffer, const TCHAR* fileName, unsigned& count) {
+    buffer.Reset();
     count = 0;
 
     unsigned expected = 0;
@@ -166,27 +152,18 @@ TextFileRead BookLoader::ReadUtf16File(wchar_t*& buffer, const TCHAR* fileName, 
     }
     ReadPassHook::RunBetweenPasses();
 
-    wchar_t* units = nullptr;
-    if (expected != 0) {
-        units = NewUnitBuffer(expected);
-        if (!units) return TextFileRead::OutOfMemory;
-    }
+    UnitBuffer units;
+    if (expected != 0 && !units.AllocateForOverwrite(expected)) return TextFileRead::OutOfMemory;
     FILE* file = OpenForReading(fileName);
-    if (!file) {
-        FreeUnitBuffer(units);
-        return TextFileRead::CannotOpen;
-    }
+    if (!file) return TextFileRead::CannotOpen;
     // What the second pass reads counts: the file may have changed since it
     // was counted.
     const MarkRead mark = ReadByteOrderMark(file);
-    const unsigned read = units && mark == MarkRead::Marked ? ReadUnits(file, units, expected) : 0;
+    const unsigned read = units && mark == MarkRead::Marked ? ReadUnits(file, units.Get(), expected) : 0;
     CloseAfterReading(file);
-    if (read == 0) {
-        FreeUnitBuffer(units);
-        units = nullptr;
-    }
     if (mark == MarkRead::Unmarked) return TextFileRead::NotUtf16;
-    buffer = units;
+    // An empty text hands out no buffer.
+    if (read != 0) buffer.Swap(units);
     count = read;
     return TextFileRead::Read;
 }
@@ -250,22 +227,10 @@ void BookLoader::SplitWords(WordSpanArray& words, const wchar_t* units, unsigned
 
 void BookLoader::CopyUnits(LineText& text, const wchar_t* source, unsigned n) {
     const unsigned copied = n < text.count ? n : text.count;
-    if (copied != 0) memcpy(text.items, source, copied * sizeof(wchar_t));
+    if (copied != 0) memcpy(text.items.Get(), source, copied * sizeof(wchar_t));
 }
 
-wchar_t BookLoader::LineSeparator() {
-#ifdef UNICODE
-    return L'\n';
-#else
-    const char lineFeed = '\n';
-    wchar_t separator = 0;
-    if (MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, &lineFeed, 1, &separator, 1) != 1) {
-        // Every code page maps its LF to LF; should the call fail, the answer stands.
-        separator = L'\n';
-    }
-    return separator;
-#endif
-}
+wchar_t BookLoader::LineSeparator() { return WidenAscii(TEXT('\n')); }
 
 bool BookLoader::FileExists(const TCHAR* fileName) {
     FILE* file = OpenForReading(fileName);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/UniqueArray.h"
 #include "document/BookDocument.h"
 
 class TranslationRecordWalk;
@@ -17,13 +18,18 @@ enum class TextFileRead {
     OutOfMemory,  // there is no room for its units
 };
 
+// The UTF-16 units of a text file as the loader read them.
+using UnitBuffer = UniqueArray<wchar_t>;
+
 class BookLoaderBase {
 public:
     BookLoaderBase() = default;
     virtual ~BookLoaderBase() = default;
 
 protected:
-    // While set, every text buffer read is freed once it has been used.
+    // Set for good: the loader frees every text buffer once it has been used
+    // (each is held by a UnitBuffer). It states what the loader does to its
+    // buffers; nothing needs to read it.
     unsigned char ownsBuffers = 1;
 };
 
@@ -34,9 +40,7 @@ public:
     BookLoader() = default;
     BookLoader(const BookLoader&) = delete;
     BookLoader& operator=(const BookLoader&) = delete;
-    // LoadAll has released the book text; this only matters for a loader
-    // that read a text without LoadAll.
-    ~BookLoader() override { ReleaseText(); }
+    ~BookLoader() override = default;
 
     // The process's one loader, which the program builds before anything
     // runs and hands over with SetInstance.
@@ -50,13 +54,13 @@ public:
     // Whether the last LoadBookText put the text of "book.txt" into the
     // lines; false when a message stands in its place or nothing was loaded.
     bool ReadTheBookFile() const { return bookFileRead; }
-    // Reads a whole UTF-16 little-endian file without its byte-order mark.
-    // The caller owns the buffer; no buffer is handed out for an empty text.
-    // The count is what the second pass actually read. Anything but Read
-    // leaves no buffer and a count of 0: a file of no bytes is an empty text,
-    // but any other file without the mark is not UTF-16 text, and none of
-    // its bytes are taken for units.
-    [[nodiscard]] TextFileRead ReadUtf16File(wchar_t*& buffer, const TCHAR* fileName, unsigned& unitCount);
+    // Reads a whole UTF-16 little-endian file without its byte-order mark
+    // into `buffer`, which gives up whatever it held; an empty text leaves
+    // it empty. The count is what the second pass actually read. Anything
+    // but Read leaves no buffer and a count of 0: a file of no bytes is an
+    // empty text, but any other file without the mark is not UTF-16 text,
+    // and none of its bytes are taken for units.
+    [[nodiscard]] TextFileRead ReadUtf16File(UnitBuffer& buffer, const TCHAR* fileName, unsigned& unitCount);
     void CountLines(unsigned& lineCount, const wchar_t* units, unsigned count);
     void SplitLines(LineTable& lines, const wchar_t* units, unsigned count);
     void SplitWords(WordSpanArray& words, const wchar_t* units, unsigned count);
@@ -90,7 +94,7 @@ private:
     [[nodiscard]] bool TakeMessage(bool notUtf16);
     void ReleaseText();
 
-    wchar_t* textBuffer = nullptr;
+    UnitBuffer textBuffer;
     unsigned unitCount = 0;
     bool bookFileRead = false;
     SegmentTableFiller segmentData = nullptr;

@@ -39,12 +39,16 @@ class Phrase : public BoundedArray<wchar_t>, public TextRange {};
 
 class PhraseList : public BoundedArray<Phrase> {
 public:
+    // Inert: part of the list's record, set with every list; nothing reads it.
     unsigned char flag = 1;
 };
 
 class PhraseListArray : public BoundedArray<PhraseList> {};
 class WordSpanArray : public BoundedArray<WordSpan> {};
 
+// Inert: a line's record keeps room for lists of strings and one more text
+// beside its translations; no file fills them and nothing but the document's
+// list total reads them.
 class StringList : public BoundedArray<WideString> {
 public:
     int reserved[4] = {0, 0, 0, 0};
@@ -92,6 +96,7 @@ private:
     WordSpanArray words;
     StringListArray stringLists;
     PhraseListArray translations;
+    // Inert, as are the string lists and the extra: never sized or read.
     PhraseListArray spareTranslations;
     TextLineExtra extra;
 };

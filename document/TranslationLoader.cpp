@@ -5,7 +5,6 @@
 
 #include "document/TranslationFileName.h"
 #include "document/TranslationRecordWalk.h"
-#include "document/UnitBuffer.h"
 
 namespace {
 const wchar_t kLineFeed = L'\n';
@@ -28,7 +27,7 @@ void StorePhrase(Phrase& phrase, const wchar_t* units, unsigned count, const Tra
         length -= 2;
     }
     // A text that cannot be stored leaves the phrase with its range and no text.
-    if (phrase.Resize(length)) memcpy(phrase.items, units + start, length * sizeof(wchar_t));
+    if (phrase.Resize(length)) memcpy(phrase.items.Get(), units + start, length * sizeof(wchar_t));
     phrase.Set(static_cast<int>(record.first), static_cast<int>(record.last));
 }
 }  // namespace
@@ -45,12 +44,11 @@ void BookLoader::LoadTranslations(LineTable& lines) {
     // memory, or not UTF-16 text) leaves its translation without phrases;
     // the others still load.
     for (unsigned i = 0; i < n; ++i) {
-        wchar_t* units = nullptr;
+        UnitBuffer units;
         unsigned count = 0;
         if (!FormatTranslationFileName(name, i + 1)) continue;
         if (ReadUtf16File(units, name, count) != TextFileRead::Read) continue;
-        ParseTranslation(lines, i, units, count);
-        if (ownsBuffers) FreeUnitBuffer(units);
+        ParseTranslation(lines, i, units.Get(), count);
     }
 }
 

@@ -1,8 +1,7 @@
 #include "view/BalloonLayer.h"
 
-#include <new>
-
 #include "base/GdiGuards.h"
+#include "base/TextVariant.h"
 #include "view/PageHost.h"
 
 namespace {
@@ -23,12 +22,11 @@ UniqueFont& BalloonFont() {
     return font;
 }
 
-#ifndef UNICODE
+// Only 8-bit text needs it: UTF-16 text shows Cyrillic in the one font.
 UniqueFont& CyrillicBalloonFont() {
     static UniqueFont font;
     return font;
 }
-#endif
 
 // The size of the first n units as DrawText lays them out: the widest line
 // and the height of all lines.
@@ -40,44 +38,32 @@ RECT Measure(HDC dc, const TCHAR* units, unsigned n) {
 }  // namespace
 
 HFONT Balloon::Font(int charset) {
-#ifndef UNICODE
-    if (charset == RUSSIAN_CHARSET) return CyrillicBalloonFont().Get();
-#else
-    (void)charset;
-#endif
+    if (!kUtf16Variant && charset == RUSSIAN_CHARSET) return CyrillicBalloonFont().Get();
     return BalloonFont().Get();
 }
 
 Balloon::Balloon() {
     if (!BalloonFont()) BalloonFont().Reset(CreateBalloonFont(ANSI_CHARSET));
-#ifndef UNICODE
-    if (!CyrillicBalloonFont()) CyrillicBalloonFont().Reset(CreateBalloonFont(RUSSIAN_CHARSET));
-#endif
+    if (!kUtf16Variant && !CyrillicBalloonFont()) CyrillicBalloonFont().Reset(CreateBalloonFont(RUSSIAN_CHARSET));
 }
-
-Balloon::~Balloon() { delete[] text; }
 
 void Balloon::Show(const Point& top, const Point& bottom, const TCHAR* source, int wrap, int charset) {
     wrapWidth = wrap;
     characterSet = charset;
     topAnchor = top;
     bottomAnchor = bottom;
-    delete[] text;
-    text = nullptr;
     length = 0;
     shown = false;
 
     const unsigned n = source ? static_cast<unsigned>(lstrlen(source)) : 0;
-    if (AllocationFaults::ConsumeFailure()) return;
-    text = new (std::nothrow) TCHAR[n + kSpareUnits];
-    if (!text) return;
+    if (!text.AllocateForOverwrite(n + kSpareUnits)) return;
     for (unsigned i = 0; i < n; ++i) text[i] = source[i];
     text[n] = 0;
     length = n;
     shown = true;
 
     RECT size = {0, 0, 0, 0};
-    WrapText(text, size, characterSet);
+    WrapText(text.Get(), size, characterSet);
     textWidth = size.right - size.left;
     textHeight = size.bottom - size.top;
     Layout();
@@ -148,9 +134,7 @@ void Balloon::BuildCallout(int dx, int dy, int tipX, int tipY, int width, int he
 }
 
 UINT Balloon::Alignment() const {
-#ifdef UNICODE
-    if (length >= 2 && text[1] >= 0x05B1 && text[1] <= 0x06FC) return DT_RIGHT;
-#endif
+    if (length >= 2 && IsRightToLeftUnit(text[1])) return DT_RIGHT;
     return DT_LEFT;
 }
 
@@ -166,15 +150,14 @@ void Balloon::Paint() {
     const COLORREF background = SetBkColor(dc, kBalloonFill);
     {
         SelectedObject font(dc, Font(characterSet));
-        (void)DrawText(dc, text, static_cast<int>(length), &textRect, Alignment() | kTextFormat);
+        (void)DrawText(dc, text.Get(), static_cast<int>(length), &textRect, Alignment() | kTextFormat);
     }
     if (background != CLR_INVALID) (void)SetBkColor(dc, background);
 }
 
 void Balloon::Hide() {
     shown = false;
-    delete[] text;
-    text = nullptr;
+    text.Reset();
     length = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/BoundedArray.h"
 #include "base/Geometry.h"
+#include "base/UniqueArray.h"
 #include "view/Layer.h"
 #include "view/PointList.h"
 
@@ -16,7 +17,7 @@ public:
     Balloon();
     Balloon(const Balloon&) = delete;
     Balloon& operator=(const Balloon&) = delete;
-    virtual ~Balloon();
+    virtual ~Balloon() = default;
 
     void SetOwner(PageHost* window) { owner = window; }
     // Copies, wraps, measures and places the text; the caller invalidates.
@@ -34,7 +35,7 @@ public:
     void Hide();
 
     bool Shown() const { return shown; }
-    const TCHAR* Text() const { return text; }
+    const TCHAR* Text() const { return text.Get(); }
     unsigned TextLength() const { return length; }
     int TextWidth() const { return textWidth; }
     int TextHeight() const { return textHeight; }
@@ -58,11 +59,14 @@ private:
     Point bottomAnchor;
     int textWidth = 0;
     int textHeight = 0;
-    TCHAR* text = nullptr;
+    // The balloon's own copy, with room to spare; none while hidden.
+    UniqueArray<TCHAR> text;
     unsigned length = 0;
     int wrapWidth = 200;
     POINT callout[kCalloutPoints] = {};
     RECT textRect = {0, 0, 0, 0};
+    // Inert: part of the balloon's record, set with every balloon; nothing
+    // reads it.
     unsigned char flag = 1;
     int characterSet = 0;
     PageHost* owner = nullptr;

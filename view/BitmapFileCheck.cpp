@@ -1,6 +1,6 @@
 #include "view/BitmapFileCheck.h"
 
-#include "base/FileReading.h"
+#include "base/TextVariant.h"
 
 namespace {
 const size_t kCoreHeaderBytes = 12;

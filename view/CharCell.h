@@ -26,7 +26,9 @@ public:
     void SetTextColour(const Colour& c) { colour = c; }
 
 private:
+    // Copied with the cell; drawing finds words from the units themselves.
     unsigned char wordFlag = 0;
+    // Inert, like `unused`: part of the cell's record; nothing reads them.
     unsigned char secondFlag = 0;
     Colour colour;
     int unused = 0;

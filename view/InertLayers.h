@@ -54,6 +54,8 @@ public:
 
 private:
     static constexpr unsigned kPointCount = 12;
+    // Inert: the layer keeps its window and a pen for the figure it never
+    // draws; nothing selects the pen.
     PageHost* window;
     UniquePen pen;
     Point points[kPointCount];
@@ -65,5 +67,6 @@ public:
     ~ReaderFigureLayer() override = default;
 
 private:
+    // Inert: stays empty.
     PointList figure;
 };

@@ -25,11 +25,11 @@ public:
     bool Visible() const { return visible; }
     const Point& A() const { return a; }
     const Point& B() const { return b; }
-    HPEN Pen() const { return pen.Get(); }
 
 private:
     Point a;
     Point b;
+    // Inert: part of the line's record; the pen alone gives its colour.
     Colour colour;
     UniquePen pen;
     bool visible = false;
@@ -38,7 +38,8 @@ private:
 
 class DottedLineArray : public BoundedArray<DottedLine> {};
 
-// The window base keeps one of these with its line set; it is never drawn.
+// The window base keeps one of these with its line set; it is never drawn,
+// and nothing reads the fields it adds to the line's record.
 class LineSegment : public DottedLine {
 private:
     int step = 5;

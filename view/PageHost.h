@@ -4,11 +4,9 @@
 
 #include "base/Geometry.h"
 
-class TextLayer;
-
 // The window as the page's layers see it: exactly what they may read and
 // set, and nothing of the frame, the menus or the sound. The reader window
-// implements it; the layers and the hit regions know nothing else of it.
+// implements it; the layers know nothing else of it.
 class PageHost {
 public:
     virtual ~PageHost() = default;
@@ -25,8 +23,4 @@ public:
     virtual HINSTANCE InstanceHandle() const = 0;
     // Selected only for as long as a layer draws or measures with it.
     virtual HFONT Font(unsigned index) const = 0;
-
-    // What the hit regions need to find a line's characters on the page.
-    virtual unsigned LineStartCell(unsigned line) = 0;
-    virtual TextLayer& GetTextLayer() = 0;
 };

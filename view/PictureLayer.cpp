@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "base/FileReading.h"
 #include "base/GdiGuards.h"
+#include "base/TextVariant.h"
 #include "view/BitmapFileCheck.h"
 #include "view/PageHost.h"
 
@@ -16,7 +16,7 @@ void ReadWholeFile(const TCHAR* fileName, BoundedArray<unsigned char>& bytes) {
     const long long size = _fseeki64(file, 0, SEEK_END) == 0 ? _ftelli64(file) : -1;
     const bool sized = size > 0 && size < 0x7FFFFFFF && _fseeki64(file, 0, SEEK_SET) == 0;
     if (sized && bytes.Resize(static_cast<unsigned>(size))) {
-        if (fread(bytes.items, 1, bytes.count, file) != bytes.count) bytes.Clear();
+        if (fread(bytes.items.Get(), 1, bytes.count, file) != bytes.count) bytes.Clear();
     }
     CloseAfterReading(file);
 }
@@ -30,13 +30,13 @@ UniqueBitmap ReadTopDownBitmap(const TCHAR* fileName) {
     BoundedArray<unsigned char> file;
     ReadWholeFile(fileName, file);
     BitmapFileLayout layout;
-    if (!CheckBitmapHeaders(file.items, file.count, file.count, layout) || !layout.topDown) return UniqueBitmap();
+    if (!CheckBitmapHeaders(file.items.Get(), file.count, file.count, layout) || !layout.topDown) return UniqueBitmap();
 
     struct {
         BITMAPINFOHEADER header;
         RGBQUAD table[256];  // three masks for bit fields, else the colours
     } info = {};
-    const unsigned char* header = file.items + kBitmapFileHeaderBytes;
+    const unsigned char* header = file.items.Get() + kBitmapFileHeaderBytes;
     memcpy(&info.header, header, sizeof info.header);
     info.header.biSize = sizeof info.header;
     info.header.biSizeImage = 0;  // uncompressed: the size follows from the others, whatever the file says
@@ -57,7 +57,7 @@ UniqueBitmap ReadTopDownBitmap(const TCHAR* fileName) {
     UniqueBitmap bitmap(CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS,
                                          &pixels, nullptr, 0));
     if (!bitmap || !pixels) return UniqueBitmap();
-    memcpy(pixels, file.items + layout.pixelStart, static_cast<size_t>(layout.pixelBytes));
+    memcpy(pixels, file.items.Get() + layout.pixelStart, static_cast<size_t>(layout.pixelBytes));
     return bitmap;
 }
 }  // namespace

@@ -1,6 +1,5 @@
 #include "view/SegmentRegion.h"
 
-#include "view/PageHost.h"
 #include "view/TextLayer.h"
 
 bool SegmentRegion::Contains(const Point& point) const {
@@ -18,13 +17,11 @@ bool SegmentRegionArray::HitTest(const Point& point, unsigned& index) const {
     return false;
 }
 
-void SegmentRegionArray::BuildRegion(PageHost& window, const TextRange& range, unsigned line,
+void SegmentRegionArray::BuildRegion(TextLayer& text, unsigned lineStart, const TextRange& range, unsigned line,
                                      unsigned ordinal, unsigned k) {
     At(k).Set(line, ordinal, static_cast<unsigned>(range.First()), static_cast<unsigned>(range.Last()));
-    const unsigned lineStart = window.LineStartCell(line);
     const unsigned firstCell = static_cast<unsigned>(range.First()) + lineStart;
     const unsigned lastCell = static_cast<unsigned>(range.Last()) + lineStart;
-    TextLayer& text = window.GetTextLayer();
     BuildRectangles(text.CountRows(firstCell, lastCell), k, text, firstCell, lastCell);
 }
 

@@ -4,7 +4,6 @@
 #include "document/TextLine.h"
 #include "base/Geometry.h"
 
-class PageHost;
 class TextLayer;
 
 // The page area of one spoken segment or translated phrase: one to three
@@ -35,6 +34,9 @@ class SegmentRegionArray : public BoundedArray<SegmentRegion> {
 public:
     // The lowest region that contains the point; a miss leaves index at the count.
     [[nodiscard]] bool HitTest(const Point& point, unsigned& index) const;
-    void BuildRegion(PageHost& window, const TextRange& range, unsigned line, unsigned ordinal, unsigned k);
+    // Region k from the cells of `range` of line `line`, whose first cell is
+    // `lineStart` in the text layer.
+    void BuildRegion(TextLayer& text, unsigned lineStart, const TextRange& range, unsigned line, unsigned ordinal,
+                     unsigned k);
     void BuildRectangles(unsigned rows, unsigned k, TextLayer& text, unsigned firstCell, unsigned lastCell);
 };

@@ -1,23 +1,11 @@
 #include "view/TextLayer.h"
 
-#include <ctype.h>
-#include <wctype.h>
-
-#include "base/TraceLine.h"
 #include "base/GdiGuards.h"
+#include "base/TextVariant.h"
+#include "base/TraceLine.h"
 #include "view/PageHost.h"
 
 namespace {
-bool IsLetter(TCHAR unit) {
-#ifdef UNICODE
-    return iswalpha(unit) != 0;
-#else
-    // Bytes from 0x80 up are one-character words of their own.
-    const int widened = static_cast<signed char>(unit);
-    return widened >= 0 && isalpha(widened) != 0;
-#endif
-}
-
 const TCHAR kSpace = TEXT(' ');
 const TCHAR kApostrophe = TEXT('\'');
 }  // namespace
@@ -79,11 +67,11 @@ void TextLayer::DrawWord(unsigned i, unsigned& j, HDC dc) {
     j = i;
     TCHAR unit = Cell(i).Unit();
     unsigned n = 0;
-    if (IsLetter(unit)) {
+    if (IsWordLetter(unit)) {
         do {
             ++j;
             unit = Cell(j).Unit();
-        } while ((IsLetter(unit) || unit == kApostrophe) && j - i < kWordBufferUnits - 1);
+        } while ((IsWordLetter(unit) || unit == kApostrophe) && j - i < kWordBufferUnits - 1);
         n = j - i;
         if (unit != kSpace) --j;
     } else if (unit != kSpace) {

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/GdiGuards.h"
 #include "resources/resource.h"
 #include "window/BookPreload.h"
 #include "window/BrowserLauncher.h"
@@ -59,13 +60,16 @@ LRESULT Application::HandleSize(HWND hwnd, bool&) {
     return 0;
 }
 
+// A paint message that brings its own context is not a paint of the window's
+// update region: it has nothing to begin or end.
 LRESULT Application::HandlePaint(HWND hwnd, WPARAM wParam, bool& handled) {
-    PAINTSTRUCT paint = {};
-    HDC dc = reinterpret_cast<HDC>(wParam);
-    const bool began = dc == nullptr;
-    if (began) dc = BeginPaint(hwnd, &paint);
-    OnPaint(hwnd, dc, paint);
-    if (began && dc) EndPaint(hwnd, &paint);
+    if (HDC given = reinterpret_cast<HDC>(wParam)) {
+        const PAINTSTRUCT none = {};
+        OnPaint(hwnd, given, none);
+    } else {
+        const PaintScope paint(hwnd);
+        OnPaint(hwnd, paint.Get(), paint.Info());
+    }
     handled = true;
     return 0;
 }

@@ -45,9 +45,8 @@ bool BrowserProgramPath(const TCHAR* value, TCHAR* path, DWORD capacity) {
 }
 
 bool BrowserCommandSource::Read() {
-    HKEY opened = nullptr;
-    if (RegOpenKeyEx(root, subKey, 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
-    const UniqueRegistryKey key(opened);
+    UniqueRegistryKey key;
+    if (RegOpenKeyEx(root, subKey, 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return false;
     TCHAR value[kBrowserCommandCapacity];
     DWORD type = 0;
     DWORD bytes = sizeof(value);
@@ -77,7 +76,7 @@ bool StartBrowser(const TCHAR* path, const TCHAR* address) {
     // CreateProcess may write into the command line: it gets a buffer of its own.
     BoundedArray<TCHAR> commandLine;
     if (!commandLine.Resize(pathLength + addressLength + 3)) return false;
-    TCHAR* out = commandLine.items;
+    TCHAR* out = commandLine.items.Get();
     *out++ = TEXT('"');
     for (unsigned i = 0; i < pathLength; ++i) *out++ = path[i];
     *out++ = TEXT('"');
@@ -86,13 +85,11 @@ bool StartBrowser(const TCHAR* path, const TCHAR* address) {
 
     STARTUPINFO startup = {};
     startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started = {};
-    if (!CreateProcess(nullptr, commandLine.items, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
-        return false;
-    // Nothing waits for the browser or talks to it.
-    const UniqueKernelHandle process(started.hProcess);
-    const UniqueKernelHandle thread(started.hThread);
-    return true;
+    // Nothing waits for the browser or talks to it: its handles are closed
+    // as this returns.
+    UniqueProcessInformation started;
+    return CreateProcess(nullptr, commandLine.items.Get(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                         started.Put()) != FALSE;
 }
 
 // The window is not needed: any window's links start the same browser. A

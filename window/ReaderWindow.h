@@ -91,8 +91,8 @@ public:
 
     // Services for the page view, the sound player and the edition.
     bool GetSegment(unsigned index, Segment& out) override;
-    unsigned LineStartCell(unsigned line) override { return lineStarts.At(line); }
-    TextLayer& GetTextLayer() override { return textLayer; }
+    unsigned LineStartCell(unsigned line) { return lineStarts.At(line); }
+    TextLayer& GetTextLayer() { return textLayer; }
     ReaderPictureLayer& GetPictureLayer() { return pictureLayer; }
     int CopyDisplayText(const BoundedArray<wchar_t>& text, TCHAR*& out);
     void SetTitleFromFirstLine(LineTable& lines);

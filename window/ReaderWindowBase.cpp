@@ -2,7 +2,7 @@
 
 #include "resources/resource.h"
 #include "window/MainWindowProc.h"
-#include "base/CodePageBytes.h"
+#include "base/TextVariant.h"
 #include "base/MenuItems.h"
 
 ReaderWindowBase::ReaderWindowBase(const TCHAR* windowClassName, unsigned fontCount,
@@ -105,8 +105,10 @@ Point& ReaderWindowBase::MousePoint(Point& out) const {
     return out;
 }
 
+// The window keeps its context for its whole life; the owner gives it back
+// only if the window object goes first.
 void ReaderWindowBase::OnCreate() {
-    deviceContext = GetDC(hwnd);
+    deviceContext = WindowDC(hwnd);
     RefreshClientRect(0);
 }
 
@@ -114,7 +116,7 @@ void ReaderWindowBase::PaintLayers() {
     const unsigned layerCount = layers.count;
     for (unsigned i = 0; i < layerCount; ++i) {
         Layer* layer = layers.At(i);
-        if (layer) layer->Paint(deviceContext);
+        if (layer) layer->Paint(deviceContext.Get());
     }
 }
 
@@ -148,17 +150,7 @@ void ReaderWindowBase::ToggleTranslation(LPARAM, WPARAM command) {
 
 void ReaderWindowBase::SetTitle(const TCHAR* text) { SetWindowText(hwnd, text); }
 
-int ReaderWindowBase::StoreDisplayUnit(wchar_t unit, TCHAR* place) {
-#ifdef UNICODE
-    *place = unit;
-    return ANSI_CHARSET;
-#else
-    // A unit that its code page lacks keeps its low byte, as on the page.
-    const bool cyrillic = unit >= 0x0401 && unit <= 0x0451;
-    *place = (cyrillic ? CyrillicCodePageBytes() : WesternCodePageBytes()).ByteOf(unit);
-    return cyrillic ? RUSSIAN_CHARSET : ANSI_CHARSET;
-#endif
-}
+int ReaderWindowBase::StoreDisplayUnit(wchar_t unit, TCHAR* place) { return ToDisplayUnit(unit, place); }
 
 void ReaderWindowBase::StartTimer(int, UINT interval) {
     // Follow-scroll reads timer 20 whatever the caller asked for. Without the
@@ -178,18 +170,18 @@ HFONT ReaderWindowBase::CreateTextFont(unsigned index, int height) {
 int ReaderWindowBase::CharWidth(TCHAR unit, unsigned fontIndex) {
     int width = 0;
     if (glyphWidths.Find(fontIndex, unit, width)) return width;
-    SelectedObject font(deviceContext, Font(fontIndex));
+    SelectedObject font(deviceContext.Get(), Font(fontIndex));
     SIZE extent = {};
-    if (!GetTextExtentPoint32(deviceContext, &unit, 1, &extent)) return 0;  // not cached: try again next time
+    if (!GetTextExtentPoint32(deviceContext.Get(), &unit, 1, &extent)) return 0;  // not cached: try again next time
     glyphWidths.Store(fontIndex, unit, extent.cx);
     return extent.cx;
 }
 
 int ReaderWindowBase::LineHeight(unsigned fontIndex) {
-    SelectedObject font(deviceContext, Font(fontIndex));
+    SelectedObject font(deviceContext.Get(), Font(fontIndex));
     const TCHAR space = TEXT(' ');
     SIZE extent = {};
-    if (!GetTextExtentPoint32(deviceContext, &space, 1, &extent)) return 0;
+    if (!GetTextExtentPoint32(deviceContext.Get(), &space, 1, &extent)) return 0;
     return extent.cy;
 }
 

@@ -72,7 +72,7 @@ public:
     void BuildMenuBar();
     void SetHwnd(HWND window) { hwnd = window; }
     HWND Hwnd() const override { return hwnd; }
-    HDC DeviceContext() const override { return deviceContext; }
+    HDC DeviceContext() const override { return deviceContext.Get(); }
     HINSTANCE InstanceHandle() const override { return instance; }
     HMENU TranslationsMenu() const { return translationsMenu; }
     HMENU ExercisesMenu() const { return exercisesMenu; }
@@ -142,7 +142,7 @@ protected:
 
     const EditionProfile& edition;
     HWND hwnd = nullptr;
-    HDC deviceContext = nullptr;
+    WindowDC deviceContext;
     HINSTANCE instance = nullptr;
     const TCHAR* className;
     int scrollBarPos = 0;

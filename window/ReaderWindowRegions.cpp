@@ -8,7 +8,9 @@ void ReaderWindow::BuildPhraseRegions(LineTable& lines) {
     unsigned k = 0;
     for (unsigned j = 0; j < lines.count; ++j) {
         PhraseList& phrases = lines.At(j).Translation(0);
-        for (unsigned o = 0; o < phrases.count; ++o) phraseRegions.BuildRegion(*this, phrases.At(o), j, o, k++);
+        for (unsigned o = 0; o < phrases.count; ++o) {
+            phraseRegions.BuildRegion(textLayer, LineStartCell(j), phrases.At(o), j, o, k++);
+        }
     }
 }
 
@@ -28,6 +30,6 @@ void ReaderWindow::BuildSegmentRegions(SegmentTable& table) {
         }
         TextRange range;
         range.Set(segment.First(), segment.Last());
-        segmentRegions.BuildRegion(*this, range, line, ordinal, j);
+        segmentRegions.BuildRegion(textLayer, LineStartCell(line), range, line, ordinal, j);
     }
 }

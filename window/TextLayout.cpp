@@ -2,7 +2,7 @@
 // fully justified between the margin and the row limit, each line's first row
 // indented, each line's last row left-aligned. The cell of character c of
 // line i is always the line's start cell plus c.
-#include "base/VariantUnit.h"
+#include "base/TextVariant.h"
 #include "document/BookDocument.h"
 #include "window/ReaderWindow.h"
 

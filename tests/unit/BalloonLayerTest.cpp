@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/TextVariant.h"
 #include "tests/unit/CanvasHost.h"
 #include "tests/unit/FailingAllocations.h"
 #include "view/BalloonLayer.h"
@@ -335,11 +336,7 @@ TEST_F(Balloons, AlignRightToLeftTextOnTheRight) {
         lastLine.top = lastLine.bottom - balloon.TextHeight() / 3;
         const auto ink = InkColumns(canvas, lastLine);
         ASSERT_GE(ink.first, 0);
-#ifdef UNICODE
-        const bool right = c.right;
-#else
-        const bool right = false;
-#endif
+        const bool right = kUtf16Variant && c.right;
         if (right) {
             EXPECT_GT(ink.second, lastLine.right - 10);
         } else {
@@ -433,12 +430,12 @@ TEST(BalloonFont, IsCreatedOnceAndShared) {
     EXPECT_EQ(described.lfCharSet, ANSI_CHARSET);
     EXPECT_EQ(std::basic_string<TCHAR>(described.lfFaceName), Display("Tahoma"));
     const HFONT cyrillic = Balloon::Font(RUSSIAN_CHARSET);
-#ifdef UNICODE
-    EXPECT_EQ(cyrillic, font);
-#else
-    ASSERT_NE(cyrillic, font);
-    ASSERT_EQ(GetObject(cyrillic, sizeof(described), &described), static_cast<int>(sizeof(described)));
-    EXPECT_EQ(described.lfCharSet, RUSSIAN_CHARSET);
-    EXPECT_EQ(described.lfHeight, 18);
-#endif
+    if (kUtf16Variant) {
+        EXPECT_EQ(cyrillic, font);
+    } else {
+        ASSERT_NE(cyrillic, font);
+        ASSERT_EQ(GetObject(cyrillic, sizeof(described), &described), static_cast<int>(sizeof(described)));
+        EXPECT_EQ(described.lfCharSet, RUSSIAN_CHARSET);
+        EXPECT_EQ(described.lfHeight, 18);
+    }
 }

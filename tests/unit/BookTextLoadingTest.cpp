@@ -236,10 +236,12 @@ TEST(BookText, FileExistsOnlyForAFileThatOpens) {
 
 // --- The two passes of ReadUtf16File -------------------------------------
 
-// What an out-buffer holds before the read; the read must replace it.
-wchar_t* StaleBuffer() {
-    static wchar_t stale[1];
-    return stale;
+// What an out-buffer holds before the read; the read must replace it. Long
+// enough to be read as any of the texts below, and unlike all of them.
+const unsigned kStaleUnits = 16;
+void MakeStale(UnitBuffer& buffer) {
+    ASSERT_TRUE(buffer.Allocate(kStaleUnits));
+    for (unsigned i = 0; i < kStaleUnits; ++i) buffer[i] = L'#';
 }
 
 struct ChangeCase {
@@ -275,19 +277,18 @@ TEST_P(FileChangedBetweenPasses, ReportsWhatTheSecondPassRead) {
     ReadPassHook::Set(&ReplaceBookBetweenPasses, const_cast<ChangeCase*>(&change));
 
     BookLoader loader;
-    wchar_t* buffer = StaleBuffer();
+    UnitBuffer buffer;
+    MakeStale(buffer);
     unsigned count = 12345;
     EXPECT_EQ(change.read, loader.ReadUtf16File(buffer, TEXT("book.txt"), count));
 
-    ASSERT_NE(StaleBuffer(), buffer);
     ASSERT_EQ(change.units.size(), count);
     if (count == 0) {
-        EXPECT_EQ(nullptr, buffer);
+        EXPECT_EQ(nullptr, buffer.Get());
     } else {
-        ASSERT_NE(nullptr, buffer);
-        EXPECT_EQ(change.units, std::wstring(buffer, count));
+        ASSERT_NE(nullptr, buffer.Get());
+        EXPECT_EQ(change.units, std::wstring(buffer.Get(), count));
     }
-    delete[] buffer;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -309,13 +310,14 @@ TEST(BookText, ReadWithoutMemoryGivesNoBufferAndNoCount) {
     ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(L"abc\r\n")));
 
     BookLoader loader;
-    wchar_t* buffer = StaleBuffer();
+    UnitBuffer buffer;
+    MakeStale(buffer);
     unsigned count = 12345;
     {
         FailingAllocations failing(1);
         EXPECT_EQ(TextFileRead::OutOfMemory, loader.ReadUtf16File(buffer, TEXT("book.txt"), count));
     }
-    EXPECT_EQ(nullptr, buffer);
+    EXPECT_EQ(nullptr, buffer.Get());
     EXPECT_EQ(0u, count);
 }
 

@@ -5,36 +5,15 @@
 #include <vector>
 
 #include "FailingAllocations.h"
+#include "TrackedElements.h"
 #include "base/BoundedArray.h"
 #include "base/Geometry.h"
 
 namespace {
 
-// Records the life of every element, so that sizing can be checked for
-// building and destroying each one exactly once.
-class Tracked {
-public:
-    static std::vector<int> destroyed;
-    static int built;
-
-    Tracked() : id(built++) {}
-    virtual ~Tracked() { destroyed.push_back(id); }
-    int id;
-};
-std::vector<int> Tracked::destroyed;
-int Tracked::built = 0;
-
-class TrackedElements : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Tracked::destroyed.clear();
-        Tracked::built = 0;
-    }
-};
-
 TEST(BoundedArray, NeverSizedArrayGivesItsFallback) {
     BoundedArray<unsigned> array;
-    EXPECT_EQ(nullptr, array.items);
+    EXPECT_EQ(nullptr, array.items.Get());
     EXPECT_EQ(0u, array.count);
     EXPECT_EQ(&array.fallback, &array.At(0));
     EXPECT_EQ(0u, array.At(0));
@@ -133,7 +112,7 @@ TEST_F(TrackedElements, ResizeToZeroDestroysTheElementsAndReportsFalse) {
     EXPECT_FALSE(array.Resize(0));
     EXPECT_EQ(3u, Tracked::destroyed.size());
     EXPECT_EQ(0u, array.count);
-    EXPECT_EQ(nullptr, array.items);
+    EXPECT_EQ(nullptr, array.items.Get());
     EXPECT_EQ(&array.fallback, &array.At(0));
 }
 
@@ -148,7 +127,7 @@ TEST_F(TrackedElements, ResizeWithoutMemoryLeavesNoStorage) {
     EXPECT_EQ(3u, Tracked::destroyed.size());
     EXPECT_EQ(4, Tracked::built);
     EXPECT_EQ(0u, array.count);
-    EXPECT_EQ(nullptr, array.items);
+    EXPECT_EQ(nullptr, array.items.Get());
     EXPECT_EQ(&array.fallback, &array.At(0));
 
     EXPECT_TRUE(array.Resize(2));  // the fault is spent

@@ -39,8 +39,6 @@ public:
     HWND Hwnd() const override { return reader.Hwnd(); }
     HINSTANCE InstanceHandle() const override { return reader.InstanceHandle(); }
     HFONT Font(unsigned index) const override { return reader.Font(index); }
-    unsigned LineStartCell(unsigned line) override { return reader.LineStartCell(line); }
-    TextLayer& GetTextLayer() override { return reader.GetTextLayer(); }
 
 private:
     ReaderWindow& reader;

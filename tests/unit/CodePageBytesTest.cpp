@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "base/CodePageBytes.h"
-#include "base/VariantUnit.h"
+#include "base/TextVariant.h"
 
 namespace {
 struct UnitCase {
@@ -71,17 +71,17 @@ TEST(CodePageBytes, ACharacterTheCodePageLacksKeepsItsLowByte) {
 // The page and the track names take their bytes through the system's ANSI
 // code page, which the tests' Wine prefix has as 1252.
 TEST(VariantUnit, ThePageTakesItsBytesThroughTheAnsiCodePage) {
-#ifndef UNICODE
-    ASSERT_EQ(GetACP(), 1252u) << "the cases below are written for the Western ANSI code page";
-#endif
+    if (!kUtf16Variant) {
+        ASSERT_EQ(GetACP(), 1252u) << "the cases below are written for the Western ANSI code page";
+    }
     const UnitCase cases[] = {{L'a', 'a'}, {0x2014, 0x97}, {0x201C, 0x93}, {0x2026, 0x85}, {0x00FC, 0xFC},
                               {0x0106, 0x06}, {0x0416, 0x16}};
     for (const UnitCase& c : cases) {
-#ifdef UNICODE
-        EXPECT_EQ(VariantUnit(c.unit), c.unit);
-#else
-        EXPECT_EQ(static_cast<unsigned char>(VariantUnit(c.unit)), c.byte)
-            << "U+" << std::hex << static_cast<unsigned>(c.unit);
-#endif
+        if (kUtf16Variant) {
+            EXPECT_EQ(static_cast<wchar_t>(VariantUnit(c.unit)), c.unit);
+        } else {
+            EXPECT_EQ(static_cast<unsigned char>(VariantUnit(c.unit)), c.byte)
+                << "U+" << std::hex << static_cast<unsigned>(c.unit);
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/TextVariant.h"
 #include "tests/unit/StartedReader.h"
 
 namespace {
@@ -40,13 +41,14 @@ TEST(DisplayText, EachUnitBecomesOneDisplayUnit) {
         TCHAR* shown = nullptr;
         const int characterSet = reader.CopyDisplayText(units, shown);
         ASSERT_NE(shown, nullptr);
-#ifdef UNICODE
-        EXPECT_EQ(std::wstring(shown), std::wstring(c.text));
-        EXPECT_EQ(characterSet, 0);
-#else
-        EXPECT_EQ(std::string(shown), std::string(c.ansiBytes));
-        EXPECT_EQ(characterSet, c.ansiCharacterSet);
-#endif
+        const std::basic_string<TCHAR> got(shown);
+        if (kUtf16Variant) {
+            EXPECT_EQ(std::wstring(got.begin(), got.end()), std::wstring(c.text));
+            EXPECT_EQ(characterSet, 0);
+        } else {
+            EXPECT_EQ(std::string(got.begin(), got.end()), std::string(c.ansiBytes));
+            EXPECT_EQ(characterSet, c.ansiCharacterSet);
+        }
         delete[] shown;
     }
 }

@@ -11,7 +11,7 @@
 using Span = std::pair<unsigned, unsigned>;  // start, length
 
 inline std::wstring UnitsOf(const BoundedArray<wchar_t>& units) {
-    return units.items ? std::wstring(units.items, units.count) : std::wstring();
+    return units.items ? std::wstring(units.items.Get(), units.count) : std::wstring();
 }
 
 inline std::vector<Span> SpansOf(const TextLine& line) {

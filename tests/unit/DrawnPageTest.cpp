@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/TextVariant.h"
 #include "tests/unit/ScratchFolder.h"
 #include "tests/unit/StartedReader.h"
 #include "window/BookPreload.h"
@@ -151,7 +152,9 @@ TEST(DrawnPage, EveryWordIsDrawnAloneWhereItsCellsAndItsRegionStand) {
         // A click on a drawn word hits that word's region.
         SegmentRegionArray regions;
         ASSERT_TRUE(regions.Resize(static_cast<unsigned>(ranges.size())));
-        for (unsigned k = 0; k < ranges.size(); ++k) regions.BuildRegion(reader, ranges[k], rangeLines[k], 0, k);
+        for (unsigned k = 0; k < ranges.size(); ++k) {
+            regions.BuildRegion(reader.GetTextLayer(), reader.LineStartCell(rangeLines[k]), ranges[k], rangeLines[k], 0, k);
+        }
         for (unsigned k = 0; k < drawn.size() && k < ranges.size(); ++k) {
             unsigned hit = 0;
             EXPECT_TRUE(regions.HitTest(Point(drawn[k].x + 2, drawn[k].y + reader.LineHeightPixels() / 2), hit));
@@ -192,9 +195,9 @@ TEST(DrawnPage, TheCellsSizedOnTheWorkerHoldEveryGap) {
 // (the tests' Wine prefix uses 1252), one byte a unit, so the cells and
 // their positions are those of the UTF-16 variant.
 TEST(DrawnPage, DashesQuotesAndEllipsesAreDrawnAsThemselves) {
-#ifndef UNICODE
-    ASSERT_EQ(GetACP(), 1252u) << "the cases below are written for the Western ANSI code page";
-#endif
+    if (!kUtf16Variant) {
+        ASSERT_EQ(GetACP(), 1252u) << "the cases below are written for the Western ANSI code page";
+    }
     ReaderWindow& reader = StartedReader();
     {
         ScratchFolder folder;
@@ -221,13 +224,14 @@ TEST(DrawnPage, DashesQuotesAndEllipsesAreDrawnAsThemselves) {
             ASSERT_EQ(GetGlyphIndices(dc, &unit, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS), 1u);
             EXPECT_NE(glyph, 0xFFFF) << "character " << c << " has no glyph";
         }
-#ifndef UNICODE
-        const unsigned char bytes[] = {0x97, 0x93, 0x94, 0x85, 0x91, 0x92, 0x92, 0x80};
-        const unsigned positions[] = {7, 13, 20, 21, 23, 26, 28, 30};
-        for (unsigned k = 0; k < 8; ++k) {
-            EXPECT_EQ(static_cast<unsigned char>(text.Cell(positions[k]).Unit()), bytes[k]) << "character " << positions[k];
+        if (!kUtf16Variant) {
+            const unsigned char bytes[] = {0x97, 0x93, 0x94, 0x85, 0x91, 0x92, 0x92, 0x80};
+            const unsigned positions[] = {7, 13, 20, 21, 23, 26, 28, 30};
+            for (unsigned k = 0; k < 8; ++k) {
+                EXPECT_EQ(static_cast<unsigned char>(text.Cell(positions[k]).Unit()), bytes[k])
+                    << "character " << positions[k];
+            }
         }
-#endif
     }
     reader.Start();
     PumpMessages();

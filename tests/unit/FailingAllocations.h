@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/BoundedArray.h"
+#include "base/AllocationFaults.h"
 
 // Makes array allocations fail for as long as it lives, and never lets the
 // countdown leak into the next test.

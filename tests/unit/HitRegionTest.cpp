@@ -130,3 +130,25 @@ TEST(SegmentRegions, EverySegmentHasARegionAndOrdinalsRestartOnEachLine) {
     }
     ReaderAtTopOfBook();
 }
+
+// A region needs nothing of a window: the text layer and the first cell of
+// the range's line say where its characters stand.
+TEST(SegmentRegions, AreBuiltFromTheTextLayerAndTheLinesFirstCell) {
+    TextLayer text(nullptr);
+    ASSERT_TRUE(text.SetCellCount(30));
+    for (unsigned c = 0; c < 30; ++c) text.SetCell(c, CharCell(TEXT('a'), 10 * static_cast<int>(c), 66, 10, 22, 1));
+    TextRange range;
+    range.Set(3, 5);
+    SegmentRegionArray regions;
+    ASSERT_TRUE(regions.Resize(2));
+    regions.BuildRegion(text, 12, range, 4, 2, 1);
+
+    const SegmentRegion& region = regions.At(1);
+    EXPECT_EQ(region.Line(), 4u);
+    EXPECT_EQ(region.Ordinal(), 2u);
+    ASSERT_EQ(region.count, 1u);
+    EXPECT_TRUE(SameRect(region.At(0), Rect(150, 66, 30, 22)))
+        << region.At(0).Left() << "," << region.At(0).Top() << "," << region.At(0).Width() << ","
+        << region.At(0).Height();
+    EXPECT_EQ(regions.At(0).count, 0u) << "only region 1 was built";
+}

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/TextVariant.h"
 #include "tests/unit/ScratchFolder.h"
 #include "tests/unit/StartedReader.h"
 
@@ -67,18 +68,18 @@ std::vector<Record> Translation(unsigned t) {
 
 // What the display copy of a text is in this variant.
 std::basic_string<TCHAR> Shown(const std::wstring& text) {
-#ifdef UNICODE
-    return text;
-#else
-    std::string bytes;
+    std::basic_string<TCHAR> shown;
     for (wchar_t unit : text) {
+        if (kUtf16Variant) {
+            shown += static_cast<TCHAR>(unit);
+            continue;
+        }
         char byte = '?';
         const bool cyrillic = unit >= 0x0401 && unit <= 0x0451;
         WideCharToMultiByte(cyrillic ? 1251 : 1252, 0, &unit, 1, &byte, 1, nullptr, nullptr);
-        bytes += byte;
+        shown += static_cast<TCHAR>(byte);
     }
-    return bytes;
-#endif
+    return shown;
 }
 
 class LeftClicks : public ::testing::Test {
@@ -290,11 +291,7 @@ TEST_F(LeftClicks, TheBalloonStandsAtTheOutlineOfItsPhrase) {
     EXPECT_TRUE((tip.x == top.x && tip.y == top.y - s) || (tip.x == bottom.x && tip.y == bottom.y - s));
     // The phrase text is Cyrillic: the ANSI variant shows it through the
     // Cyrillic code page and font.
-#ifdef UNICODE
-    EXPECT_EQ(balloon.CharacterSet(), 0);
-#else
-    EXPECT_EQ(balloon.CharacterSet(), RUSSIAN_CHARSET);
-#endif
+    EXPECT_EQ(balloon.CharacterSet(), kUtf16Variant ? 0 : RUSSIAN_CHARSET);
 }
 
 // The loader keeps only phrases whose range lies inside their line; the
@@ -350,7 +347,7 @@ TEST_F(LeftClicks, RegionsOutlinesAndBalloonsKeepToTheirLine) {
             EXPECT_LE(outline.At(p).y, bottom);
         }
         const Phrase& phrase = lines.At(region.Line()).Phrase(0, region.Ordinal());
-        const std::wstring expected(phrase.items, phrase.count);
+        const std::wstring expected(phrase.items.Get(), phrase.count);
         EXPECT_EQ(std::basic_string<TCHAR>(reader.GetBalloonLayer().Slot(static_cast<unsigned>(slot)).Text()),
                   Shown(expected));
         ClickOnEmptyPage();

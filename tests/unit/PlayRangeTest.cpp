@@ -10,6 +10,7 @@
 #include "audio/PlaySlot.h"
 #include "audio/SlotRing.h"
 #include "audio/WaveOut.h"
+#include "base/TextVariant.h"
 #include "tests/unit/FailingAllocations.h"
 #include "tests/unit/PlayerTestSupport.h"
 
@@ -51,11 +52,12 @@ TEST(PlayRange, KeepsTheLowByteOfEachUnitInTheAnsiVariant) {
     Segment segment;
     SetSegment(segment, L"tr\x0441k.WAV", 0, 0, 1, 0, true);  // a Cyrillic letter
     PlayRange range(segment, 0);
-#ifdef UNICODE
-    EXPECT_EQ(Name(range), std::wstring(L"tr\x0441k.WAV"));
-#else
-    EXPECT_EQ(Name(range), std::string("tr\x41k.WAV"));
-#endif
+    const std::basic_string<TCHAR> name = Name(range);
+    if (kUtf16Variant) {
+        EXPECT_EQ(std::wstring(name.begin(), name.end()), std::wstring(L"tr\x0441k.WAV"));
+    } else {
+        EXPECT_EQ(std::string(name.begin(), name.end()), std::string("tr\x41k.WAV"));
+    }
 }
 
 TEST(PlayRange, HasNoNameWhenNoneCouldBeAllocated) {

@@ -40,7 +40,7 @@ struct Row {
 
 int TrackNumber(const WideString& name) {
     if (!name.items || name.count != 12 || name.items[11] != 0) return -1;
-    std::wstring text(name.items, 11);
+    std::wstring text(name.items.Get(), 11);
     if (text.compare(0, 5, L"mrg9_") != 0 || text.compare(7, 4, L".WAV") != 0) return -1;
     if (text[5] < L'0' || text[5] > L'9' || text[6] < L'0' || text[6] > L'9') return -1;
     return (text[5] - L'0') * 10 + (text[6] - L'0');
@@ -698,7 +698,7 @@ TEST(SegmentTableFill, FailedSizingLeavesAnEmptyTableWhoseFallbackHoldsTheLastEn
         BookLoader::Instance().FillSegmentTable(table);
     }
     EXPECT_EQ(0u, table.count);
-    EXPECT_EQ(nullptr, table.items);
+    EXPECT_EQ(nullptr, table.items.Get());
     Row fallback = ReadRow(table.fallback, 7713);
     EXPECT_EQ(1633, fallback.line);
     EXPECT_EQ(32, fallback.first);

@@ -11,7 +11,7 @@ namespace {
 
 std::wstring NameOf(const Segment& segment) {
     const WideString& name = segment.TrackName();
-    return name.items ? std::wstring(name.items, name.count) : std::wstring();
+    return name.items ? std::wstring(name.items.Get(), name.count) : std::wstring();
 }
 
 TEST(Segment, NewSegmentIsInvalidWithoutName) {
@@ -47,7 +47,7 @@ TEST(Segment, MakeGapCopiesNameAndTimesAndKeepsTheLine) {
     gap.MakeGap(name, start, end, 0, 0, 0);
 
     EXPECT_EQ(std::wstring(L"mrg9_02.WAV", 12), NameOf(gap));
-    EXPECT_NE(name.items, gap.TrackName().items);
+    EXPECT_NE(name.items.Get(), gap.TrackName().items.Get());
     EXPECT_EQ(1, gap.StartTime().Minutes());
     EXPECT_EQ(3, gap.StartTime().Milliseconds());
     EXPECT_EQ(4, gap.EndTime().Minutes());

@@ -10,13 +10,13 @@
 namespace {
 
 std::wstring UnitsOf(const WideString& string) {
-    return string.items ? std::wstring(string.items, string.count) : std::wstring();
+    return string.items ? std::wstring(string.items.Get(), string.count) : std::wstring();
 }
 
 TEST(WideString, NewStringIsEmpty) {
     WideString string;
     EXPECT_EQ(0u, string.count);
-    EXPECT_EQ(nullptr, string.items);
+    EXPECT_EQ(nullptr, string.items.Get());
 }
 
 TEST(WideString, AssignKeepsTheTextAndItsTerminator) {
@@ -54,7 +54,7 @@ TEST(WideString, AssignWithoutMemoryLeavesAnEmptyStringAndAZeroFallback) {
         WideString::Assign(string, L"abc");
     }
     EXPECT_EQ(0u, string.count);
-    EXPECT_EQ(nullptr, string.items);
+    EXPECT_EQ(nullptr, string.items.Get());
     EXPECT_EQ(L'\0', string.fallback);
 }
 
