@@ -16,7 +16,7 @@ void PlayRangeBase::SetEnd(const TimeFields& time) {
 
 TCHAR* PlayRangeBase::AllocateName(unsigned n) {
     FreeName();
-    if (n == 0xFFFFFFFFu || !trackName.Allocate(n + 1)) return nullptr;
+    if (n == 0xFFFFFFFFu || !trackName.AllocateForOverwrite(n + 1)) return nullptr;
     return trackName.Get();
 }
 

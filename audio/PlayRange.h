@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "base/OwnedArray.h"
+#include "base/UniqueArray.h"
 #include "document/Segment.h"
 #include "document/TrackTime.h"
 
@@ -29,7 +29,7 @@ public:
     // Room for n units and a terminator, uninitialised, as the new name; null
     // (and no name) when memory is short.
     TCHAR* AllocateName(unsigned n);
-    void FreeName() { trackName.Free(); }
+    void FreeName() { trackName.Reset(); }
 
     // Takes the source's name (a copy of its own), times and segment. A source
     // without a name, or a copy that finds no memory, leaves this range without
@@ -37,7 +37,7 @@ public:
     void CopyFrom(const PlayRangeBase& source);
 
 private:
-    OwnedArray<TCHAR> trackName;
+    UniqueArray<TCHAR> trackName;
     PlayTime start;
     PlayTime end;
     int segmentIndex = -1;

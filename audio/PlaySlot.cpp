@@ -14,19 +14,19 @@ void PlaySlot::ResetHeader(WAVEHDR& header) {
 }
 
 bool PlaySlot::NewChunk(unsigned size) {
-    const bool made = chunk.Allocate(size);
+    const bool made = chunk.AllocateForOverwrite(size);
     header.lpData = chunk.Get();
     return made;
 }
 
 void PlaySlot::FreeChunk() {
-    chunk.Free();
+    chunk.Reset();
     header.lpData = nullptr;
 }
 
 void PlaySlot::ReleaseChunk(HWAVEOUT device) {
     if (WaveOut::Unprepare(device, &header) == MMSYSERR_NOERROR) {
-        chunk.Free();
+        chunk.Reset();
     } else {
         chunk.Abandon();
     }

@@ -4,7 +4,7 @@
 #include <mmsystem.h>
 
 #include "audio/PlayRange.h"
-#include "base/OwnedArray.h"
+#include "base/UniqueArray.h"
 
 // One of the buffers through which the player's chunks reach the wave
 // output: the header handed to the device, the chunk it points to, whether
@@ -34,5 +34,5 @@ public:
     PlayRangeBase range;
 
 private:
-    OwnedArray<char> chunk;
+    UniqueArray<char> chunk;
 };

@@ -54,6 +54,10 @@ public:
     void Reset() { elements.reset(); }
     void Swap(UniqueArray& other) noexcept { elements.swap(other.elements); }
 
+    // Lets go of the array without freeing it: for a buffer that the system
+    // may still be reading, which must then never be freed.
+    void Abandon() { (void)elements.release(); }
+
 private:
     // The old array goes first, whatever comes of the new one: a failed
     // allocation never leaves stale elements behind.
