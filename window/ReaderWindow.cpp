@@ -137,9 +137,3 @@ void ReaderWindow::SetTitleFromFirstLine(LineTable& lines) {
     CopyDisplayText(lines.At(0).Text(), titleText);
     if (titleText) SetTitle(titleText);
 }
-
-unsigned ReaderWindow::CountPhrases(LineTable& lines) {
-    unsigned total = 0;
-    for (unsigned i = 0; i < lines.count; ++i) total += lines.At(i).Translation(0).count;
-    return total;
-}

@@ -7,12 +7,10 @@
 #include "view/InertLayers.h"
 #include "view/OutlineLayer.h"
 #include "view/PictureLayer.h"
-#include "view/SegmentRegion.h"
 #include "view/TextLayer.h"
+#include "window/PageRegions.h"
 #include "window/ReaderWindowBase.h"
 #include "window/WindowObjects.h"
-
-class LineStartArray : public BoundedArray<unsigned> {};
 
 // What left clicks remember from one click to the next; one set for the
 // process's one window.
@@ -91,16 +89,16 @@ public:
 
     // Services for the page view, the sound player and the edition.
     bool GetSegment(unsigned index, Segment& out) override;
-    unsigned LineStartCell(unsigned line) { return lineStarts.At(line); }
+    unsigned LineStartCell(unsigned line) const { return regions.LineStartCell(line); }
     TextLayer& GetTextLayer() { return textLayer; }
     ReaderPictureLayer& GetPictureLayer() { return pictureLayer; }
     int CopyDisplayText(const BoundedArray<wchar_t>& text, TCHAR*& out);
     void SetTitleFromFirstLine(LineTable& lines);
-    unsigned CountPhrases(LineTable& lines);
-    void BuildPhraseRegions(LineTable& lines);
-    void BuildSegmentRegions(SegmentTable& table);
-    const SegmentRegionArray& PhraseRegions() const { return phraseRegions; }
-    const SegmentRegionArray& SegmentRegions() const { return segmentRegions; }
+    unsigned CountPhrases(LineTable& lines) { return PageRegions::CountPhrases(lines); }
+    void BuildPhraseRegions(LineTable& lines) { regions.BuildPhraseRegions(lines, textLayer); }
+    void BuildSegmentRegions(SegmentTable& table) { regions.BuildSegmentRegions(table, textLayer); }
+    const SegmentRegionArray& PhraseRegions() const { return regions.PhraseRegions(); }
+    const SegmentRegionArray& SegmentRegions() const { return regions.SegmentRegions(); }
 
     // Translations on a left click: the outline and the balloon of a phrase.
     int ShowPhraseBalloon(LineTable& lines, unsigned region);
@@ -148,9 +146,7 @@ private:
     int leftMargin = 0;
     int wordGap = 0;
     int lineHeight = 0;
-    SegmentRegionArray phraseRegions;
-    SegmentRegionArray segmentRegions;
-    LineStartArray lineStarts;
+    PageRegions regions;
     TCHAR* balloonText = nullptr;
     TCHAR* titleText = nullptr;
     SegmentAudioPlayer* player = nullptr;

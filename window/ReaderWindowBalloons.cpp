@@ -25,7 +25,7 @@ void ReaderWindow::OnLeftClick() {
     }
 
     Point mouse;
-    const bool hit = phraseRegions.HitTest(MousePoint(mouse), leftClick.hitPhraseRegion);
+    const bool hit = PhraseRegions().HitTest(MousePoint(mouse), leftClick.hitPhraseRegion);
     LineTable& lines = BookDocument::Instance().Lines();
     const unsigned translations = lines.TranslationCount();
     const bool anyEnabled = lines.AnyTranslationEnabled();
@@ -63,7 +63,7 @@ void ReaderWindow::OnLeftClick() {
 // translation: it shows at the next repaint and stays until another
 // outline replaces it, since no balloon is up for a click to close.
 int ReaderWindow::ShowPhraseBalloon(LineTable& lines, unsigned region) {
-    const SegmentRegion& phraseRegion = phraseRegions.At(region);
+    const SegmentRegion& phraseRegion = PhraseRegions().At(region);
     outlineLayer.OutlineRegion(phraseRegion);
     const Phrase& phrase = lines.At(phraseRegion.Line()).Phrase(currentTranslation, phraseRegion.Ordinal());
     if (phrase.count == 0) return leftClick.lastBalloon;

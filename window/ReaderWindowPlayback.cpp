@@ -28,7 +28,7 @@ void ReaderWindow::OnRightClick() {
     }
     Point point;
     unsigned region = 0;
-    if (!segmentRegions.HitTest(MousePoint(point), region)) return;
+    if (!SegmentRegions().HitTest(MousePoint(point), region)) return;
     // Region j covers segment j of the table.
     const unsigned playback = player ? player->Play(region) : 0;
     if (playback == 0) return;  // nothing plays: the next right click tries again

@@ -30,6 +30,7 @@ void ReaderWindow::LayoutText(LineTable& lines) {
     unsigned cell = 0;
     // Without room for the line starts every line maps to cell 0: the page
     // still shows, only the clicks find nothing where they should.
+    LineStartArray& lineStarts = regions.LineStarts();
     (void)lineStarts.Resize(lines.count);
     // Without room for the pictures their places stay empty; the room they
     // take in the text is kept all the same.

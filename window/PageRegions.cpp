@@ -1,21 +1,26 @@
 // The hit regions of the page, built once after the layout: one per phrase of
 // the first translation, numbered across all lines, and one per segment.
-#include "document/BookDocument.h"
-#include "window/ReaderWindow.h"
+#include "window/PageRegions.h"
 
-void ReaderWindow::BuildPhraseRegions(LineTable& lines) {
+unsigned PageRegions::CountPhrases(LineTable& lines) {
+    unsigned total = 0;
+    for (unsigned i = 0; i < lines.count; ++i) total += lines.At(i).Translation(0).count;
+    return total;
+}
+
+void PageRegions::BuildPhraseRegions(LineTable& lines, TextLayer& text) {
     if (!phraseRegions.Resize(CountPhrases(lines))) return;  // no phrases, or no room: nothing to hit
     unsigned k = 0;
     for (unsigned j = 0; j < lines.count; ++j) {
         PhraseList& phrases = lines.At(j).Translation(0);
         for (unsigned o = 0; o < phrases.count; ++o) {
-            phraseRegions.BuildRegion(textLayer, LineStartCell(j), phrases.At(o), j, o, k++);
+            phraseRegions.BuildRegion(text, LineStartCell(j), phrases.At(o), j, o, k++);
         }
     }
 }
 
 // Region j belongs to segment j, whether or not its line was loaded.
-void ReaderWindow::BuildSegmentRegions(SegmentTable& table) {
+void PageRegions::BuildSegmentRegions(SegmentTable& table, TextLayer& text) {
     if (!segmentRegions.Resize(table.count)) return;
     unsigned previousLine = 0xFFFFFFFFu;
     unsigned ordinal = 0;
@@ -30,6 +35,6 @@ void ReaderWindow::BuildSegmentRegions(SegmentTable& table) {
         }
         TextRange range;
         range.Set(segment.First(), segment.Last());
-        segmentRegions.BuildRegion(textLayer, LineStartCell(line), range, line, ordinal, j);
+        segmentRegions.BuildRegion(text, LineStartCell(line), range, line, ordinal, j);
     }
 }
