@@ -5,13 +5,14 @@
 #include "document/BookLoader.h"
 
 ReaderWindow::ReaderWindow(const EditionProfile& editionProfile)
-    : ReaderWindowBase(TEXT("Quillora"), 3, editionProfile),
+    : ReaderWindowBase(TEXT("Quillora"), kPageFontCount, editionProfile),
       outlineLayer(this),
       balloonLayer(this),
       textLayer(this),
       pictureLayer(this),
       mapLayer(this),
-      figureLayer(this) {
+      figureLayer(this),
+      layout(*this, textLayer) {
     WindowInitGuard guard;
     // The book's spoken segments are the edition's.
     BookLoader::Instance().UseSegmentData(editionProfile.fillSegmentTable);

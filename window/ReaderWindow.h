@@ -10,6 +10,7 @@
 #include "view/TextLayer.h"
 #include "window/PageRegions.h"
 #include "window/ReaderWindowBase.h"
+#include "window/TextLayout.h"
 #include "window/WindowObjects.h"
 
 // What left clicks remember from one click to the next; one set for the
@@ -110,21 +111,34 @@ public:
     static const LeftClickState& LeftClick();
 
     // Layout of the whole book into the text layer's cells.
-    void CreateFonts();
-    void ComputeMetrics();
-    void LayoutText(LineTable& lines);
-    void LayoutLine(int& y, unsigned& cell, TextLine& line);
-    bool LayoutRow(int y, TextLine& line, unsigned& cell, unsigned& word);
-    unsigned FitRow(TextLine& line, unsigned firstWord, int& leftover, bool& lastRow);
-    int RowStartX(unsigned firstWord) const;
-    int WordWidth(TextLine& line, unsigned word);
-    int WordWidthAt(TextLine& line, unsigned word) { return WordWidth(line, word); }
+    void CreateFonts() { layout.CreateFonts(); }
+    void ComputeMetrics() { layout.ComputeMetrics(); }
+    void LayoutText(LineTable& lines) { layout.LayoutText(lines, regions.LineStarts()); }
+    void LayoutLine(int& y, unsigned& cell, TextLine& line) { layout.LayoutLine(y, cell, line); }
+    bool LayoutRow(int y, TextLine& line, unsigned& cell, unsigned& word) {
+        return layout.LayoutRow(y, line, cell, word);
+    }
+    unsigned FitRow(TextLine& line, unsigned firstWord, int& leftover, bool& lastRow) {
+        return layout.FitRow(line, firstWord, leftover, lastRow);
+    }
+    int RowStartX(unsigned firstWord) const { return layout.RowStartX(firstWord); }
+    int WordWidth(TextLine& line, unsigned word) { return layout.WordWidth(line, word); }
     void PlaceRowWords(TextLine& line, unsigned& cell, unsigned firstWord, unsigned words, int y, int leftover,
-                       bool lastRow);
+                       bool lastRow) {
+        layout.PlaceRowWords(line, cell, firstWord, words, y, leftover, lastRow);
+    }
     void PlaceWordCells(const LineText& text, const WordSpan& span, int y, int& x, unsigned firstCell,
-                        unsigned char wordFlag);
-    void PlaceGapCell(unsigned cell, int y, int& x, int gap, int& extraPixels);
-    void SetVisibleRangeFrom(unsigned start);
+                        unsigned char wordFlag) {
+        layout.PlaceWordCells(text, span, y, x, firstCell, wordFlag);
+    }
+    void PlaceGapCell(unsigned cell, int y, int& x, int gap, int& extraPixels) {
+        layout.PlaceGapCell(cell, y, x, gap, extraPixels);
+    }
+    void SetVisibleRangeFrom(unsigned start) { layout.SetVisibleRangeFrom(start); }
+    int LeftMargin() const { return layout.LeftMargin(); }
+    int RowLimit() const { return layout.RowLimit(); }
+    int WordGap() const { return layout.WordGap(); }
+    int LineHeightPixels() const { return layout.LineHeight(); }
 
     // Edition: the cover pictures and where they stand in the text, from the
     // edition's description.
@@ -132,20 +146,9 @@ public:
     const TCHAR* PictureFileName(unsigned i) const;
     void PlacePicturesAfterLine(unsigned line, int& y);
 
-    int LeftMargin() const { return leftMargin; }
-    int RowLimit() const { return rowLimit; }
-    int WordGap() const { return wordGap; }
-    int LineHeightPixels() const { return lineHeight; }
-
 private:
     bool playing = false;
     bool followScroll = false;
-    int desktopWidth = 0;
-    int desktopHeight = 0;
-    int rowLimit = 0;
-    int leftMargin = 0;
-    int wordGap = 0;
-    int lineHeight = 0;
     PageRegions regions;
     TCHAR* balloonText = nullptr;
     TCHAR* titleText = nullptr;
@@ -157,6 +160,7 @@ private:
     ReaderPictureLayer pictureLayer;
     MapLayer mapLayer;
     ReaderFigureLayer figureLayer;
+    TextLayout layout;
     unsigned playingFirstCell = 0;
     unsigned playingLastCell = 0;
     unsigned currentTranslation = 0;

@@ -2,6 +2,8 @@
 // fully justified between the margin and the row limit, each line's first row
 // indented, each line's last row left-aligned. The cell of character c of
 // line i is always the line's start cell plus c.
+#include "window/TextLayout.h"
+
 #include "base/TextVariant.h"
 #include "document/BookDocument.h"
 #include "window/ReaderWindow.h"
@@ -10,35 +12,34 @@ namespace {
 const unsigned kFirstRowIndentGaps = 8;
 }  // namespace
 
-void ReaderWindow::CreateFonts() {
-    CreateTextFont(0, 22);
-    CreateTextFont(2, 18);
+void TextLayout::CreateFonts() {
+    window.CreateTextFont(kTextFont, 22);
+    window.CreateTextFont(kSmallFont, 18);
 }
 
 // From the whole desktop, not the client area: a resize never lays out again.
-void ReaderWindow::ComputeMetrics() {
-    DesktopSize(desktopWidth, desktopHeight);
+void TextLayout::ComputeMetrics() {
+    window.DesktopSize(desktopWidth, desktopHeight);
     leftMargin = desktopWidth / 16;
     rowLimit = desktopWidth - 2 * (desktopWidth / 16);
-    wordGap = CharWidth(TEXT(' '), 0) + 1;
-    lineHeight = LineHeight(0);
+    wordGap = window.CharWidth(TEXT(' '), kTextFont) + 1;
+    lineHeight = window.LineHeight(kTextFont);
 }
 
-void ReaderWindow::LayoutText(LineTable& lines) {
+void TextLayout::LayoutText(LineTable& lines, LineStartArray& lineStarts) {
     ComputeMetrics();
     int y = 2 * lineHeight;
     unsigned cell = 0;
     // Without room for the line starts every line maps to cell 0: the page
     // still shows, only the clicks find nothing where they should.
-    LineStartArray& lineStarts = regions.LineStarts();
     (void)lineStarts.Resize(lines.count);
     // Without room for the pictures their places stay empty; the room they
     // take in the text is kept all the same.
-    (void)pictureLayer.SetPictureCount(PictureCount());
+    (void)window.GetPictureLayer().SetPictureCount(window.PictureCount());
     for (unsigned i = 0; i < lines.count; ++i) {
         lineStarts.At(i) = cell;
         LayoutLine(y, cell, lines.At(i));
-        PlacePicturesAfterLine(i, y);
+        window.PlacePicturesAfterLine(i, y);
     }
     SetVisibleRangeFrom(0);
 }
@@ -47,7 +48,7 @@ void ReaderWindow::LayoutText(LineTable& lines) {
 // words say: the gap cell after the last word of an empty line is not one of
 // them and is overwritten by the next line; a line whose word spans could not
 // be stored gets empty cells for the units its rows did not place.
-void ReaderWindow::LayoutLine(int& y, unsigned& cell, TextLine& line) {
+void TextLayout::LayoutLine(int& y, unsigned& cell, TextLine& line) {
     const unsigned lineEnd = cell + line.CellCount();
     unsigned word = 0;
     bool done = false;
@@ -61,7 +62,7 @@ void ReaderWindow::LayoutLine(int& y, unsigned& cell, TextLine& line) {
     cell = lineEnd;
 }
 
-bool ReaderWindow::LayoutRow(int y, TextLine& line, unsigned& cell, unsigned& word) {
+bool TextLayout::LayoutRow(int y, TextLine& line, unsigned& cell, unsigned& word) {
     int leftover = 0;
     bool lastRow = false;
     const unsigned fitted = FitRow(line, word, leftover, lastRow);
@@ -70,13 +71,13 @@ bool ReaderWindow::LayoutRow(int y, TextLine& line, unsigned& cell, unsigned& wo
     return lastRow;
 }
 
-int ReaderWindow::RowStartX(unsigned firstWord) const {
+int TextLayout::RowStartX(unsigned firstWord) const {
     return firstWord == 0 ? leftMargin + static_cast<int>(kFirstRowIndentGaps) * wordGap : leftMargin;
 }
 
 // A word wider than a whole row still stands alone on its row. A line without
 // word spans counts its fallback span as its one word, so its row loop ends.
-unsigned ReaderWindow::FitRow(TextLine& line, unsigned firstWord, int& leftover, bool& lastRow) {
+unsigned TextLayout::FitRow(TextLine& line, unsigned firstWord, int& leftover, bool& lastRow) {
     const unsigned wordCount = line.Words().count;
     int x = RowStartX(firstWord);
     unsigned i = firstWord;
@@ -98,15 +99,17 @@ unsigned ReaderWindow::FitRow(TextLine& line, unsigned firstWord, int& leftover,
     return i - firstWord;
 }
 
-int ReaderWindow::WordWidth(TextLine& line, unsigned word) {
+int TextLayout::WordWidth(TextLine& line, unsigned word) {
     const WordSpan& span = line.Words().At(word);
     const LineText& text = line.Text();
     int width = 0;
-    for (unsigned k = 0; k < span.Length(); ++k) width += CharWidth(VariantUnit(text.At(span.Start() + k)), 0);
+    for (unsigned k = 0; k < span.Length(); ++k) {
+        width += window.CharWidth(VariantUnit(text.At(span.Start() + k)), kTextFont);
+    }
     return width;
 }
 
-void ReaderWindow::PlaceRowWords(TextLine& line, unsigned& cell, unsigned firstWord, unsigned words, int y,
+void TextLayout::PlaceRowWords(TextLine& line, unsigned& cell, unsigned firstWord, unsigned words, int y,
                                  int leftover, bool lastRow) {
     int x = RowStartX(firstWord);
     int gap = wordGap;
@@ -129,11 +132,11 @@ void ReaderWindow::PlaceRowWords(TextLine& line, unsigned& cell, unsigned firstW
     }
 }
 
-void ReaderWindow::PlaceWordCells(const LineText& text, const WordSpan& span, int y, int& x, unsigned firstCell,
+void TextLayout::PlaceWordCells(const LineText& text, const WordSpan& span, int y, int& x, unsigned firstCell,
                                   unsigned char wordFlag) {
     for (unsigned k = 0; k < span.Length(); ++k) {
         const TCHAR unit = VariantUnit(text.At(span.Start() + k));
-        const int width = CharWidth(unit, 0);
+        const int width = window.CharWidth(unit, kTextFont);
         textLayer.SetCell(firstCell + k, CharCell(unit, x, y, width, lineHeight, wordFlag));
         x += width;
     }
@@ -141,7 +144,7 @@ void ReaderWindow::PlaceWordCells(const LineText& text, const WordSpan& span, in
 
 // The first `extraPixels` gaps of a justified row advance one pixel further
 // than their cell is wide, so the row ends exactly on the row limit.
-void ReaderWindow::PlaceGapCell(unsigned cell, int y, int& x, int gap, int& extraPixels) {
+void TextLayout::PlaceGapCell(unsigned cell, int y, int& x, int gap, int& extraPixels) {
     textLayer.SetCell(cell, CharCell(TEXT(' '), x, y, gap, lineHeight, 0));
     x += gap;
     if (extraPixels > 0) {
@@ -150,7 +153,7 @@ void ReaderWindow::PlaceGapCell(unsigned cell, int y, int& x, int gap, int& extr
     }
 }
 
-void ReaderWindow::SetVisibleRangeFrom(unsigned start) {
+void TextLayout::SetVisibleRangeFrom(unsigned start) {
     const int top = textLayer.Cell(start).Top();
     const unsigned total = BookDocument::Instance().TotalCells();
     unsigned i = start + 1;
