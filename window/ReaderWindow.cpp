@@ -3,6 +3,7 @@
 #include <new>
 
 #include "document/BookLoader.h"
+#include "resources/resource.h"
 
 ReaderWindow::ReaderWindow(const EditionProfile& editionProfile)
     : ReaderWindowBase(TEXT("Quillora"), kPageFontCount, editionProfile),
@@ -12,7 +13,8 @@ ReaderWindow::ReaderWindow(const EditionProfile& editionProfile)
       pictureLayer(this),
       mapLayer(this),
       figureLayer(this),
-      layout(*this, textLayer) {
+      layout(*this, textLayer),
+      readingAloud(*this) {
     WindowInitGuard guard;
     // The book's spoken segments are the edition's.
     BookLoader::Instance().UseSegmentData(editionProfile.fillSegmentTable);
@@ -44,28 +46,28 @@ void ReaderWindow::Redraw() { ReaderWindowBase::Redraw(); }
 void ReaderWindow::Paint(const Rect& updateRect) { ReaderWindowBase::Paint(updateRect); }
 
 void ReaderWindow::PageDown() {
-    followScroll = false;
+    readingAloud.StopFollowing();
     ScrollDown(300, 1);
 }
 
 void ReaderWindow::PageUp() {
-    followScroll = false;
+    readingAloud.StopFollowing();
     ScrollUp(300, 1);
 }
 
 void ReaderWindow::LineDown() {
-    followScroll = false;
+    readingAloud.StopFollowing();
     ScrollDown(20, 1);
 }
 
 void ReaderWindow::LineUp() {
-    followScroll = false;
+    readingAloud.StopFollowing();
     ScrollUp(20, 1);
 }
 
 // The release of the scroll box moves only the bar; dragging already scrolled.
 void ReaderWindow::ThumbPosition(int position) {
-    followScroll = false;
+    readingAloud.StopFollowing();
     SetScrollBarPos(static_cast<short>(position & 0xFFFF));
     Invalidate();
 }
@@ -111,15 +113,6 @@ void ReaderWindow::StartLoaded(bool loaded, CharCellArray* preparedCells) {
     ScrollDown(saved, 1);
 }
 
-bool ReaderWindow::GetSegment(unsigned index, Segment& out) {
-    SegmentTable& table = BookDocument::Instance().Segments();
-    const Segment& source = table.At(index);
-    out.MakeGap(source.TrackName(), source.StartTime(), source.EndTime(), source.IsValid(), source.First(),
-                source.Last());
-    out.SetLine(source.Line());
-    return index < table.count;
-}
-
 int ReaderWindow::CopyDisplayText(const BoundedArray<wchar_t>& text, TCHAR*& out) {
     const unsigned n = text.count;
     out = new (std::nothrow) TCHAR[n + 1];
@@ -138,3 +131,41 @@ void ReaderWindow::SetTitleFromFirstLine(LineTable& lines) {
     CopyDisplayText(lines.At(0).Text(), titleText);
     if (titleText) SetTitle(titleText);
 }
+
+// ---------------------------------------------------------------------------
+// The sound player's host. GetSegment also serves the window's own thread;
+// the others run on the player's worker: they post and return.
+
+bool ReaderWindow::GetSegment(unsigned index, Segment& out) {
+    SegmentTable& table = BookDocument::Instance().Segments();
+    const Segment& source = table.At(index);
+    out.MakeGap(source.TrackName(), source.StartTime(), source.EndTime(), source.IsValid(), source.First(),
+                source.Last());
+    out.SetLine(source.Line());
+    return index < table.count;
+}
+
+namespace {
+// A report that cannot be posted (the window is gone, or its queue is full)
+// is lost; waiting for room would make the worker wait on the window.
+void PostReport(HWND window, UINT message, int index, unsigned playback) {
+    (void)PostMessage(window, message, static_cast<WPARAM>(static_cast<unsigned>(index)),
+                      static_cast<LPARAM>(playback));
+}
+}  // namespace
+
+void ReaderWindow::SegmentFinished(int index, unsigned playback) {
+    PostReport(Hwnd(), WM_SEGMENT_FINISHED, index, playback);
+}
+
+void ReaderWindow::SegmentStarted(int index, unsigned playback) {
+    PostReport(Hwnd(), WM_SEGMENT_STARTED, index, playback);
+}
+
+// Lost like any other report when it cannot be posted: the window then counts
+// as playing until the next right click, which only stops.
+void ReaderWindow::PlaybackEnded(unsigned playback) { PostReport(Hwnd(), WM_PLAYBACK_ENDED, 0, playback); }
+
+// The dialog runs its own message loop on the worker; the playback ends when
+// the user closes it, whatever it returns.
+void ReaderWindow::TrackMissing() { (void)ShowPurchaseDialog(); }

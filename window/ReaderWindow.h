@@ -10,6 +10,7 @@
 #include "view/TextLayer.h"
 #include "window/PageRegions.h"
 #include "window/ReaderWindowBase.h"
+#include "window/ReadingAloud.h"
 #include "window/TextLayout.h"
 #include "window/WindowObjects.h"
 
@@ -44,7 +45,7 @@ public:
     void OnCreate() override;
     void OnLeftClick() override;
     void OnRightClick() override;
-    void OnTimer(UINT_PTR timerId) override;
+    void OnTimer(UINT_PTR) override { readingAloud.FollowVoice(); }
     void SetTranslationEnabled(unsigned index, bool enabled) override;
     void Start() override;
     // The start-up sequence once the book has loaded: with the cells sized
@@ -64,23 +65,25 @@ public:
     int ShowPurchaseDialog();
     int ShowPurchaseDialogFrom(HINSTANCE resources);
     // Reading aloud: the spoken segment lit, the page following the voice.
-    void HighlightSegment(unsigned index);
-    void UnhighlightSegment(unsigned index);
-    void UpdateFollowScroll(unsigned cell);
+    void HighlightSegment(unsigned index) { readingAloud.HighlightSegment(index); }
+    void UnhighlightSegment(unsigned index) { readingAloud.UnhighlightSegment(index); }
+    void UpdateFollowScroll(unsigned cell) { readingAloud.UpdateFollowScroll(cell); }
     // A report of the player's worker, carried out here on the window's thread.
-    void OnPlaybackReport(bool started, int index, unsigned playback);
-    void OnPlaybackEnded(unsigned playback);
+    void OnPlaybackReport(bool started, int index, unsigned playback) {
+        readingAloud.OnPlaybackReport(started, index, playback);
+    }
+    void OnPlaybackEnded(unsigned playback) { readingAloud.OnPlaybackEnded(playback); }
     // Stops the playback and waits up to `timeoutMs` for the player's worker;
     // false when it still runs.
-    [[nodiscard]] bool StopPlaybackForExit(DWORD timeoutMs);
+    [[nodiscard]] bool StopPlaybackForExit(DWORD timeoutMs) { return readingAloud.StopForExit(timeoutMs); }
     SegmentAudioPlayer* Player() const { return player; }
-    bool Playing() const { return playing; }
-    unsigned ActivePlayback() const { return activePlayback; }
-    bool FollowingScroll() const { return followScroll; }
-    unsigned PlayingFirstCell() const { return playingFirstCell; }
-    unsigned PlayingLastCell() const { return playingLastCell; }
+    bool Playing() const { return readingAloud.Playing(); }
+    unsigned ActivePlayback() const { return readingAloud.ActivePlayback(); }
+    bool FollowingScroll() const { return readingAloud.FollowingScroll(); }
+    unsigned PlayingFirstCell() const { return readingAloud.PlayingFirstCell(); }
+    unsigned PlayingLastCell() const { return readingAloud.PlayingLastCell(); }
     // Whether the playing range is a segment that the current playback lit.
-    bool PlayingRangeLit() const { return playingRangeLit; }
+    bool PlayingRangeLit() const { return readingAloud.PlayingRangeLit(); }
 
     // The sound player's host: called on its worker thread.
     void SegmentFinished(int index, unsigned playback) override;
@@ -147,8 +150,6 @@ public:
     void PlacePicturesAfterLine(unsigned line, int& y);
 
 private:
-    bool playing = false;
-    bool followScroll = false;
     PageRegions regions;
     TCHAR* balloonText = nullptr;
     TCHAR* titleText = nullptr;
@@ -161,16 +162,6 @@ private:
     MapLayer mapLayer;
     ReaderFigureLayer figureLayer;
     TextLayout layout;
-    unsigned playingFirstCell = 0;
-    unsigned playingLastCell = 0;
     unsigned currentTranslation = 0;
-    // The playback whose reports the window carries out; 0 for none. Reports
-    // of a playback stopped or replaced since colour nothing.
-    unsigned activePlayback = 0;
-    // Set once the current playback has lit a segment: the playing range is
-    // then its own, not one left over from an earlier playback.
-    bool playingRangeLit = false;
-
-    // The window no longer counts as playing: the playing range turns black.
-    void LeavePlaying();
+    ReadingAloud readingAloud;
 };

@@ -15,7 +15,7 @@ const int kBalloonWrapWidth = 400;
 const LeftClickState& ReaderWindow::LeftClick() { return leftClick; }
 
 void ReaderWindow::OnLeftClick() {
-    followScroll = false;
+    readingAloud.StopFollowing();
     if (balloonText) {
         outlineLayer.HideAllLines();
         balloonLayer.HideBalloon(leftClick.shownBalloon);

@@ -7,7 +7,8 @@
 // range and the following flag change only between two messages, never while
 // the layers paint or another message slot runs, and the worker never waits
 // for the window.
-#include "resources/resource.h"
+#include "window/ReadingAloud.h"
+
 #include "window/ReaderWindow.h"
 
 namespace {
@@ -16,19 +17,19 @@ const Colour kTextColour(0, 0, 0);
 // How close to an edge of the window the spoken segment may come before the
 // page follows it, or stops following.
 const int kFollowMargin = 100;
+// How far the page moves on each tick while it follows.
 const int kFollowStep = 5;
 }  // namespace
 
-void ReaderWindow::OnRightClick() {
-    followScroll = false;
+void ReadingAloud::PlayOrStop(const Point& mouse) {
+    SegmentAudioPlayer* player = window.Player();
     if (playing) {
         LeavePlaying();
         if (player) player->RequestStop();
         return;
     }
-    Point point;
     unsigned region = 0;
-    if (!SegmentRegions().HitTest(MousePoint(point), region)) return;
+    if (!window.SegmentRegions().HitTest(mouse, region)) return;
     // Region j covers segment j of the table.
     const unsigned playback = player ? player->Play(region) : 0;
     if (playback == 0) return;  // nothing plays: the next right click tries again
@@ -39,14 +40,14 @@ void ReaderWindow::OnRightClick() {
     playingRangeLit = false;
 }
 
-void ReaderWindow::LeavePlaying() {
-    textLayer.SetRangeColour(kTextColour, playingFirstCell, playingLastCell);
+void ReadingAloud::LeavePlaying() {
+    window.GetTextLayer().SetRangeColour(kTextColour, playingFirstCell, playingLastCell);
     playingRangeLit = false;
     activePlayback = 0;
     playing = false;
 }
 
-void ReaderWindow::OnPlaybackReport(bool started, int index, unsigned playback) {
+void ReadingAloud::OnPlaybackReport(bool started, int index, unsigned playback) {
     if (playback == 0 || playback != activePlayback) return;
     if (started) {
         HighlightSegment(static_cast<unsigned>(index));
@@ -59,41 +60,41 @@ void ReaderWindow::OnPlaybackReport(bool started, int index, unsigned playback) 
 // played, a device that failed) ends for the window as a right click would end
 // it: whatever it left green turns black, the page stops following, and the
 // next right click plays again.
-void ReaderWindow::OnPlaybackEnded(unsigned playback) {
+void ReadingAloud::OnPlaybackEnded(unsigned playback) {
     if (playback == 0 || playback != activePlayback) return;
     followScroll = false;
     LeavePlaying();
 }
 
-void ReaderWindow::HighlightSegment(unsigned index) {
+void ReadingAloud::HighlightSegment(unsigned index) {
     if (!playing) return;
     Segment segment;
-    (void)GetSegment(index, segment);  // out of range: the fallback, which is not valid
+    (void)window.GetSegment(index, segment);  // out of range: the fallback, which is not valid
     if (segment.IsValid() != 1) return;
-    const unsigned base = LineStartCell(static_cast<unsigned>(segment.Line()));
+    const unsigned base = window.LineStartCell(static_cast<unsigned>(segment.Line()));
     playingFirstCell = base + static_cast<unsigned>(segment.First());
     playingLastCell = base + static_cast<unsigned>(segment.Last());
     playingRangeLit = true;
-    textLayer.SetRangeColour(kSpokenColour, playingFirstCell, playingLastCell);
+    window.GetTextLayer().SetRangeColour(kSpokenColour, playingFirstCell, playingLastCell);
     UpdateFollowScroll(playingLastCell);
 }
 
-void ReaderWindow::UnhighlightSegment(unsigned index) {
+void ReadingAloud::UnhighlightSegment(unsigned index) {
     Segment segment;
-    (void)GetSegment(index, segment);
+    (void)window.GetSegment(index, segment);
     if (segment.IsValid() != 1) return;
-    const unsigned base = LineStartCell(static_cast<unsigned>(segment.Line()));
-    textLayer.SetRangeColour(kTextColour, base + static_cast<unsigned>(segment.First()),
-                             base + static_cast<unsigned>(segment.Last()));
+    const unsigned base = window.LineStartCell(static_cast<unsigned>(segment.Line()));
+    window.GetTextLayer().SetRangeColour(kTextColour, base + static_cast<unsigned>(segment.First()),
+                                         base + static_cast<unsigned>(segment.Last()));
 }
 
 // A new segment tests its last cell, the timer the first cell of the one
 // being spoken: following starts once the voice nears the bottom edge and
 // stops once the spoken segment has come up near the top.
-void ReaderWindow::UpdateFollowScroll(unsigned cell) {
-    const int top = textLayer.Cell(cell).Top();
-    const int offset = ScrollOffset();
-    const int height = ClientRect().Height();
+void ReadingAloud::UpdateFollowScroll(unsigned cell) {
+    const int top = window.GetTextLayer().Cell(cell).Top();
+    const int offset = window.ScrollOffset();
+    const int height = window.ClientRect().Height();
     if (top > offset + height - kFollowMargin && playing) {
         followScroll = true;
         return;
@@ -103,42 +104,15 @@ void ReaderWindow::UpdateFollowScroll(unsigned cell) {
 
 // Only a segment that the current playback has lit leads the page: the
 // range that an earlier playback left behind may lie anywhere below.
-void ReaderWindow::OnTimer(UINT_PTR) {
+void ReadingAloud::FollowVoice() {
     if (!playingRangeLit) return;
     UpdateFollowScroll(playingFirstCell);
     if (!followScroll) return;
-    ScrollDown(kFollowStep, 1);
+    window.ScrollDown(kFollowStep, 1);
 }
 
-bool ReaderWindow::StopPlaybackForExit(DWORD timeoutMs) {
+bool ReadingAloud::StopForExit(DWORD timeoutMs) {
     activePlayback = 0;
+    SegmentAudioPlayer* player = window.Player();
     return player ? player->Shutdown(timeoutMs) : true;
 }
-
-// ---------------------------------------------------------------------------
-// The player's host, on its worker thread: post and return.
-
-namespace {
-// A report that cannot be posted (the window is gone, or its queue is full)
-// is lost; waiting for room would make the worker wait on the window.
-void PostReport(HWND window, UINT message, int index, unsigned playback) {
-    (void)PostMessage(window, message, static_cast<WPARAM>(static_cast<unsigned>(index)),
-                      static_cast<LPARAM>(playback));
-}
-}  // namespace
-
-void ReaderWindow::SegmentFinished(int index, unsigned playback) {
-    PostReport(Hwnd(), WM_SEGMENT_FINISHED, index, playback);
-}
-
-void ReaderWindow::SegmentStarted(int index, unsigned playback) {
-    PostReport(Hwnd(), WM_SEGMENT_STARTED, index, playback);
-}
-
-// Lost like any other report when it cannot be posted: the window then counts
-// as playing until the next right click, which only stops.
-void ReaderWindow::PlaybackEnded(unsigned playback) { PostReport(Hwnd(), WM_PLAYBACK_ENDED, 0, playback); }
-
-// The dialog runs its own message loop on the worker; the playback ends when
-// the user closes it, whatever it returns.
-void ReaderWindow::TrackMissing() { (void)ShowPurchaseDialog(); }
