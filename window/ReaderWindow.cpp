@@ -14,7 +14,8 @@ ReaderWindow::ReaderWindow(const EditionProfile& editionProfile)
       mapLayer(this),
       figureLayer(this),
       layout(*this, textLayer),
-      readingAloud(*this) {
+      readingAloud(*this),
+      leftClicks(*this) {
     WindowInitGuard guard;
     // The book's spoken segments are the edition's.
     BookLoader::Instance().UseSegmentData(editionProfile.fillSegmentTable);
@@ -32,14 +33,10 @@ ReaderWindow::ReaderWindow(const EditionProfile& editionProfile)
     }
     // Without its lines the outline is never drawn; the balloons still show.
     (void)outlineLayer.SetLineCount(8);
-    currentTranslation = 0;
 }
 
 // Never runs while the program does: the window lives until the process ends.
-ReaderWindow::~ReaderWindow() {
-    delete[] titleText;
-    delete[] balloonText;
-}
+ReaderWindow::~ReaderWindow() = default;
 
 void ReaderWindow::Redraw() { ReaderWindowBase::Redraw(); }
 
@@ -113,23 +110,23 @@ void ReaderWindow::StartLoaded(bool loaded, CharCellArray* preparedCells) {
     ScrollDown(saved, 1);
 }
 
-int ReaderWindow::CopyDisplayText(const BoundedArray<wchar_t>& text, TCHAR*& out) {
+DisplayText ReaderWindow::CopyDisplayText(const BoundedArray<wchar_t>& text) {
+    DisplayText shown;
     const unsigned n = text.count;
-    out = new (std::nothrow) TCHAR[n + 1];
-    if (!out) return 0;
+    if (!shown.units.AllocateForOverwrite(n + 1)) return shown;
     int characterSet = 0;
     for (unsigned i = 0; i < n; ++i) {
-        const int needed = StoreDisplayUnit(text.At(i), &out[i]);
+        const int needed = StoreDisplayUnit(text.At(i), &shown.units[i]);
         if (needed != 0) characterSet = needed;
     }
-    out[n] = 0;
-    return characterSet;
+    shown.units[n] = 0;
+    shown.characterSet = characterSet;
+    return shown;
 }
 
 void ReaderWindow::SetTitleFromFirstLine(LineTable& lines) {
-    delete[] titleText;
-    CopyDisplayText(lines.At(0).Text(), titleText);
-    if (titleText) SetTitle(titleText);
+    titleText = CopyDisplayText(lines.At(0).Text());
+    if (titleText) SetTitle(titleText.Get());
 }
 
 // ---------------------------------------------------------------------------

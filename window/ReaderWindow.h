@@ -8,21 +8,13 @@
 #include "view/OutlineLayer.h"
 #include "view/PictureLayer.h"
 #include "view/TextLayer.h"
+#include "window/DisplayText.h"
+#include "window/LeftClickCycle.h"
 #include "window/PageRegions.h"
 #include "window/ReaderWindowBase.h"
 #include "window/ReadingAloud.h"
 #include "window/TextLayout.h"
 #include "window/WindowObjects.h"
-
-// What left clicks remember from one click to the next; one set for the
-// process's one window.
-struct LeftClickState {
-    unsigned hitPhraseRegion = 0;                   // the last hit test's index (the count on a miss)
-    unsigned rememberedPhraseRegion = 0xFFFFFFFFu;  // the phrase whose translations a repeated click cycles
-    bool phraseRemembered = false;
-    int shownBalloon = 0;  // the slot that the next click hides
-    int lastBalloon = 0;   // the slot shown last
-};
 
 // The program's one window: owns the page's six layers, the line starts and
 // the sound player, loads and lays out the book at start-up and restores the
@@ -96,7 +88,8 @@ public:
     unsigned LineStartCell(unsigned line) const { return regions.LineStartCell(line); }
     TextLayer& GetTextLayer() { return textLayer; }
     ReaderPictureLayer& GetPictureLayer() { return pictureLayer; }
-    int CopyDisplayText(const BoundedArray<wchar_t>& text, TCHAR*& out);
+    // A text of the book as the title or a balloon shows it.
+    DisplayText CopyDisplayText(const BoundedArray<wchar_t>& text);
     void SetTitleFromFirstLine(LineTable& lines);
     unsigned CountPhrases(LineTable& lines) { return PageRegions::CountPhrases(lines); }
     void BuildPhraseRegions(LineTable& lines) { regions.BuildPhraseRegions(lines, textLayer); }
@@ -105,13 +98,13 @@ public:
     const SegmentRegionArray& SegmentRegions() const { return regions.SegmentRegions(); }
 
     // Translations on a left click: the outline and the balloon of a phrase.
-    int ShowPhraseBalloon(LineTable& lines, unsigned region);
+    int ShowPhraseBalloon(LineTable& lines, unsigned region) { return leftClicks.ShowPhraseBalloon(lines, region); }
     OutlineLayer& GetOutlineLayer() { return outlineLayer; }
     ReaderBalloonLayer& GetBalloonLayer() { return balloonLayer; }
     // The display copy of the balloon that is up, or none.
-    const TCHAR* BalloonText() const { return balloonText; }
-    unsigned CurrentTranslation() const { return currentTranslation; }
-    static const LeftClickState& LeftClick();
+    const TCHAR* BalloonText() const { return leftClicks.BalloonText(); }
+    unsigned CurrentTranslation() const { return leftClicks.CurrentTranslation(); }
+    static const LeftClickState& LeftClick() { return LeftClickCycle::State(); }
 
     // Layout of the whole book into the text layer's cells.
     void CreateFonts() { layout.CreateFonts(); }
@@ -151,8 +144,7 @@ public:
 
 private:
     PageRegions regions;
-    TCHAR* balloonText = nullptr;
-    TCHAR* titleText = nullptr;
+    DisplayText titleText;
     SegmentAudioPlayer* player = nullptr;
     WindowHolder* holder = nullptr;
     OutlineLayer outlineLayer;
@@ -162,6 +154,6 @@ private:
     MapLayer mapLayer;
     ReaderFigureLayer figureLayer;
     TextLayout layout;
-    unsigned currentTranslation = 0;
     ReadingAloud readingAloud;
+    LeftClickCycle leftClicks;
 };

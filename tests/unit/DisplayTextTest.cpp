@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/TextVariant.h"
+#include "tests/unit/FailingAllocations.h"
 #include "tests/unit/StartedReader.h"
 
 namespace {
@@ -38,26 +39,36 @@ TEST(DisplayText, EachUnitBecomesOneDisplayUnit) {
     for (const DisplayCase& c : cases) {
         BoundedArray<wchar_t> units;
         Fill(units, c.text);
-        TCHAR* shown = nullptr;
-        const int characterSet = reader.CopyDisplayText(units, shown);
-        ASSERT_NE(shown, nullptr);
-        const std::basic_string<TCHAR> got(shown);
+        const DisplayText shown = reader.CopyDisplayText(units);
+        ASSERT_NE(shown.Get(), nullptr);
+        const std::basic_string<TCHAR> got(shown.Get());
         if (kUtf16Variant) {
             EXPECT_EQ(std::wstring(got.begin(), got.end()), std::wstring(c.text));
-            EXPECT_EQ(characterSet, 0);
+            EXPECT_EQ(shown.characterSet, 0);
         } else {
             EXPECT_EQ(std::string(got.begin(), got.end()), std::string(c.ansiBytes));
-            EXPECT_EQ(characterSet, c.ansiCharacterSet);
+            EXPECT_EQ(shown.characterSet, c.ansiCharacterSet);
         }
-        delete[] shown;
     }
 }
 
 TEST(DisplayText, AnEmptyTextGivesAnEmptyTerminatedCopy) {
     BoundedArray<wchar_t> none;
-    TCHAR* shown = nullptr;
-    EXPECT_EQ(StartedReader().CopyDisplayText(none, shown), 0);
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown[0], 0);
-    delete[] shown;
+    const DisplayText shown = StartedReader().CopyDisplayText(none);
+    EXPECT_EQ(shown.characterSet, 0);
+    ASSERT_NE(shown.Get(), nullptr);
+    EXPECT_EQ(shown.Get()[0], 0);
+}
+
+// No room for the copy: no units at all, which the title and the balloon
+// take as nothing to show, and the plain character set.
+TEST(DisplayText, WithoutRoomForTheCopyThereIsNoText) {
+    BoundedArray<wchar_t> units;
+    Fill(units, L"\u0414\u0430");
+    ReaderWindow& reader = StartedReader();
+    FailingAllocations failing(1);
+    const DisplayText shown = reader.CopyDisplayText(units);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(shown.Get(), nullptr);
+    EXPECT_EQ(shown.characterSet, ANSI_CHARSET);
 }
