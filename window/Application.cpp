@@ -12,7 +12,14 @@ ReaderWindow* DialogLinkWindow = nullptr;
 
 namespace {
 Application* theApplication = nullptr;
-}
+
+// The notification code with which a combo box's confirmed selection is
+// posted back to the window: one that no combo box sends, so the message
+// comes back without effect.
+const WORD kRepostedSelection = 6;
+// Room for a control's class name, terminator included.
+const int kClassNameCapacity = 200;
+}  // namespace
 
 Application* Application::Create(ReaderWindowAllocator allocateWindow) {
     if (!theApplication) theApplication = new (std::nothrow) Application(allocateWindow);
@@ -219,8 +226,8 @@ int Application::OnMenuCommand(HWND hwnd, WPARAM wParam, LPARAM lParam, int) {
 }
 
 int Application::OnControlNotify(HWND hwnd, UINT notifyCode, WPARAM wParam, HWND control) {
-    TCHAR name[200];
-    if (GetClassName(control, name, 200) == 0) return 0;
+    TCHAR name[kClassNameCapacity];
+    if (GetClassName(control, name, kClassNameCapacity) == 0) return 0;
     if (lstrcmp(name, TEXT("ComboBox")) == 0) return OnComboBoxNotify(hwnd, notifyCode, wParam, control);
     return 0;
 }
@@ -247,23 +254,25 @@ int Application::OnComboBoxNotify(HWND hwnd, UINT notifyCode, WPARAM wParam, HWN
 }
 
 void Application::RepostComboSelection(HWND hwnd, WPARAM wParam, HWND control) {
-    (void)PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(LOWORD(wParam), 6), reinterpret_cast<LPARAM>(control));
+    (void)PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(LOWORD(wParam), kRepostedSelection),
+                      reinterpret_cast<LPARAM>(control));
 }
 
 int Application::OnKey(HWND, WPARAM key) {
-    // Key codes and character codes share the slot, so "!", '"', "&" and "("
+    // Key codes and character codes share the slot, and these four key codes
+    // are also the character codes of "!", '"', "&" and "(": those characters
     // act like Page Up, Page Down, Up and Down.
     switch (key) {
-    case 0x21:
+    case VK_PRIOR:
         readerWindow->PageUp();
         break;
-    case 0x22:
+    case VK_NEXT:
         readerWindow->PageDown();
         break;
-    case 0x26:
+    case VK_UP:
         readerWindow->LineUp();
         break;
-    case 0x28:
+    case VK_DOWN:
         readerWindow->LineDown();
         break;
     default:

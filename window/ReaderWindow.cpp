@@ -5,6 +5,17 @@
 #include "document/BookLoader.h"
 #include "resources/resource.h"
 
+namespace {
+// How far the page moves for Page Down and Page Up, and for a line down or
+// up (the arrows, the wheel, the scroll bar's arrows).
+const int kPageStep = 300;
+const int kLineStep = 20;
+// How often the page tests whether it follows the voice.
+const UINT kFollowTickMs = 100;
+// The most edges an outline has: that of a phrase over more than one row.
+const unsigned kOutlineEdges = 8;
+}  // namespace
+
 ReaderWindow::ReaderWindow(const EditionProfile& editionProfile)
     : ReaderWindowBase(TEXT("Quillora"), kPageFontCount, editionProfile),
       outlineLayer(this),
@@ -23,16 +34,16 @@ ReaderWindow::ReaderWindow(const EditionProfile& editionProfile)
     // for, and the process ends with both still there.
     player = new (std::nothrow) SegmentAudioPlayer(this);
     holder = new (std::nothrow) WindowHolder(this);
-    if (SetLayerCount(6)) {
-        SetLayer(&pictureLayer, 0);
-        SetLayer(&outlineLayer, 3);
-        SetLayer(&balloonLayer, 5);
-        SetLayer(&textLayer, 1);
-        SetLayer(&mapLayer, 2);
-        SetLayer(&figureLayer, 4);
+    if (SetLayerCount(kPageLayerCount)) {
+        SetLayer(&pictureLayer, kPictureLayer);
+        SetLayer(&outlineLayer, kOutlineLayer);
+        SetLayer(&balloonLayer, kBalloonLayer);
+        SetLayer(&textLayer, kTextLayer);
+        SetLayer(&mapLayer, kMapLayer);
+        SetLayer(&figureLayer, kFigureLayer);
     }
     // Without its lines the outline is never drawn; the balloons still show.
-    (void)outlineLayer.SetLineCount(8);
+    (void)outlineLayer.SetLineCount(kOutlineEdges);
 }
 
 // Never runs while the program does: the window lives until the process ends.
@@ -44,22 +55,22 @@ void ReaderWindow::Paint(const Rect& updateRect) { ReaderWindowBase::Paint(updat
 
 void ReaderWindow::PageDown() {
     readingAloud.StopFollowing();
-    ScrollDown(300, 1);
+    ScrollDown(kPageStep, 1);
 }
 
 void ReaderWindow::PageUp() {
     readingAloud.StopFollowing();
-    ScrollUp(300, 1);
+    ScrollUp(kPageStep, 1);
 }
 
 void ReaderWindow::LineDown() {
     readingAloud.StopFollowing();
-    ScrollDown(20, 1);
+    ScrollDown(kLineStep, 1);
 }
 
 void ReaderWindow::LineUp() {
     readingAloud.StopFollowing();
-    ScrollUp(20, 1);
+    ScrollUp(kLineStep, 1);
 }
 
 // The release of the scroll box moves only the bar; dragging already scrolled.
@@ -97,7 +108,7 @@ void ReaderWindow::StartLoaded(bool loaded, CharCellArray* preparedCells) {
     BuildSegmentRegions(document.Segments());
     SetTitleFromFirstLine(lines);
     textLayer.UpdateMaxScroll();
-    StartTimer(1, 100);
+    StartTimer(1, kFollowTickMs);
     // Only the user's book has a reading place. A page that stands in for it
     // (the message of a missing or unreadable "book.txt", or an empty page
     // when the book could not be loaded) neither opens at the saved place nor

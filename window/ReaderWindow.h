@@ -24,6 +24,18 @@
 // description, which that window hands over here.
 class ReaderWindow : public ReaderWindowBase, public PlaybackHost {
 public:
+    // The page's layers by their place in the window's layer list, which is
+    // the order they paint in.
+    enum PageLayer : unsigned {
+        kPictureLayer,
+        kTextLayer,
+        kMapLayer,
+        kOutlineLayer,
+        kFigureLayer,
+        kBalloonLayer,
+        kPageLayerCount,
+    };
+
     explicit ReaderWindow(const EditionProfile& editionProfile);
     ~ReaderWindow() override;
 

@@ -153,9 +153,9 @@ void ReaderWindowBase::SetTitle(const TCHAR* text) { SetWindowText(hwnd, text); 
 int ReaderWindowBase::StoreDisplayUnit(wchar_t unit, TCHAR* place) { return ToDisplayUnit(unit, place); }
 
 void ReaderWindowBase::StartTimer(int, UINT interval) {
-    // Follow-scroll reads timer 20 whatever the caller asked for. Without the
-    // timer the page only stops following the voice; everything else works.
-    (void)SetTimer(hwnd, 20, interval, nullptr);
+    // Always the follow timer, whatever the caller asked for. Without it the
+    // page only stops following the voice; everything else works.
+    (void)SetTimer(hwnd, kFollowTimer, interval, nullptr);
 }
 
 HFONT ReaderWindowBase::CreateTextFont(unsigned index, int height) {

@@ -87,6 +87,8 @@ public:
     void ToggleTranslation(LPARAM unused, WPARAM command);
     void SetTitle(const TCHAR* text);
     int StoreDisplayUnit(wchar_t unit, TCHAR* place);
+    // The window's one timer, which drives follow-scroll.
+    static constexpr UINT_PTR kFollowTimer = 20;
     void StartTimer(int unused, UINT interval);
 
     // Edition hooks of the frame and the menu bar, served from the edition's
