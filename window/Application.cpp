@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/GdiGuards.h"
+#include "base/UniqueArray.h"
 #include "resources/resource.h"
 #include "window/BookPreload.h"
 #include "window/BrowserLauncher.h"
@@ -234,8 +235,10 @@ int Application::OnControlNotify(HWND hwnd, UINT notifyCode, WPARAM wParam, HWND
 
 int Application::OnComboBoxNotify(HWND hwnd, UINT notifyCode, WPARAM wParam, HWND control) {
     const int length = GetWindowTextLength(control);
-    TCHAR* text = length >= 0 ? new (std::nothrow) TCHAR[length + 1] : nullptr;
-    if (text) GetWindowText(control, text, length + 1);
+    UniqueArray<TCHAR> text;
+    if (length >= 0 && text.AllocateForOverwrite(static_cast<size_t>(length) + 1)) {
+        GetWindowText(control, text.Get(), length + 1);
+    }
     switch (notifyCode & 0xFFFF) {
     case CBN_SELCHANGE:
         OnMeasureItem(hwnd, 0, 0);
@@ -249,7 +252,6 @@ int Application::OnComboBoxNotify(HWND hwnd, UINT notifyCode, WPARAM wParam, HWN
     default:
         break;
     }
-    delete[] text;
     return 0;
 }
 
