@@ -108,6 +108,9 @@ LRESULT Application::HandleVerticalScroll(HWND hwnd, WPARAM wParam, bool&) {
     return 0;
 }
 
+// The mouse: each message first gives the window its point, in document
+// coordinates; a button press then reaches the window's click slots through
+// OnLeftButtonDown and OnRightButtonDown (the clicks: ReaderWindowClicks.cpp).
 LRESULT Application::HandleMouseMove(HWND hwnd, WPARAM wParam, LPARAM lParam, bool&) {
     readerWindow->SetMousePoint(static_cast<int>(lParam), HIWORD(lParam));
     OnMouseMove(hwnd, wParam, lParam, HIWORD(lParam));

@@ -4,7 +4,8 @@
 #include "document/LineTable.h"
 #include "document/SegmentTable.h"
 #include "view/SegmentRegion.h"
-#include "view/TextLayer.h"
+
+class TextLayer;
 
 // The first cell of each line: the layout writes it, the regions and the
 // highlight place a line's text by it.

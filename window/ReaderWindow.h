@@ -16,12 +16,20 @@
 #include "window/TextLayout.h"
 #include "window/WindowObjects.h"
 
-// The program's one window: owns the page's six layers, the line starts and
-// the sound player, loads and lays out the book at start-up and restores the
-// saved position. The edition's own window derives from it and fills the
-// three slots that are the edition's (ScrollKeyName, GoToChapter,
-// OpenAudioBookLink); everything else of the edition comes from its
-// description, which that window hands over here.
+// The program's one window: owns the page's six layers and the sound player,
+// loads and lays out the book at start-up and restores the saved position.
+// Each concern of the page keeps its state in an object of its own, in the
+// files named for it: the layout (TextLayout), the hit regions and line
+// starts (PageRegions), reading aloud as the page shows it (ReadingAloud)
+// and the translations of left clicks (LeftClickCycle); the clicks
+// themselves are in ReaderWindowClicks.cpp. The members here that only pass
+// a call on keep the names by which the application, the edition and the
+// tests know the window.
+//
+// The edition's own window derives from it and fills the three slots that
+// are the edition's (ScrollKeyName, GoToChapter, OpenAudioBookLink);
+// everything else of the edition comes from its description, which that
+// window hands over here.
 class ReaderWindow : public ReaderWindowBase, public PlaybackHost {
 public:
     // The page's layers by their place in the window's layer list, which is
@@ -68,6 +76,7 @@ public:
     // form takes the template from `resources`.
     int ShowPurchaseDialog();
     int ShowPurchaseDialogFrom(HINSTANCE resources);
+
     // Reading aloud: the spoken segment lit, the page following the voice.
     void HighlightSegment(unsigned index) { readingAloud.HighlightSegment(index); }
     void UnhighlightSegment(unsigned index) { readingAloud.UnhighlightSegment(index); }
