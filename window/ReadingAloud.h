@@ -16,8 +16,8 @@ public:
     ReadingAloud(const ReadingAloud&) = delete;
     ReadingAloud& operator=(const ReadingAloud&) = delete;
 
-    // A right click at `mouse` (document coordinates), once it has stopped
-    // the following: stops what plays, else plays the segment under it.
+    // A right click at `mouse` (document coordinates): stops what plays,
+    // else plays the segment under it.
     void PlayOrStop(const Point& mouse);
     // The user has moved the page, or clicked: it no longer follows the voice.
     void StopFollowing() { followScroll = false; }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "document/LineTable.h"
-#include "view/TextLayer.h"
 
 class LineStartArray;
 class ReaderWindow;
+class TextLayer;
 
 // The window's fonts by their place in its font table. The page is measured
 // and drawn in the text font; the small font is made and never selected, and
