@@ -4,6 +4,7 @@
 // each test writes exactly the file whose reading it checks.
 
 #include <windows.h>
+#include <mmreg.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -43,6 +44,22 @@ inline Chunk Format(std::uint16_t tag, std::uint16_t channels, std::uint32_t rat
     const std::uint16_t blockAlign = static_cast<std::uint16_t>(channels * bits / 8);
     return {"fmt ", Le16(tag) + Le16(channels) + Le32(rate) + Le32(rate * blockAlign) + Le16(blockAlign) +
                         Le16(bits) + extra};
+}
+
+// The sub-format of an extensible "fmt " chunk for format tag `tag`:
+// {tag-0000-0010-8000-00AA00389B71}.
+inline std::string SubFormat(std::uint32_t tag) {
+    return Le32(tag) + std::string("\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 12);
+}
+
+// An extensible "fmt " chunk: the fixed fields, then the extra size (22
+// unless a test states another), the valid bits, the speaker mask and the
+// sub-format.
+inline Chunk ExtensibleFormat(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                              std::uint16_t validBits, const std::string& subFormat, std::uint32_t speakers = 3,
+                              std::uint16_t extraSize = 22) {
+    return Format(WAVE_FORMAT_EXTENSIBLE, channels, rate, bits,
+                  Le16(extraSize) + Le16(validBits) + Le32(speakers) + subFormat);
 }
 
 // Sound whose every byte tells where it stands, so that a byte played from

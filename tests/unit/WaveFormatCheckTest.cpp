@@ -27,14 +27,13 @@ std::string Fields(WORD tag, WORD channels, DWORD rate, DWORD bytesPerSecond, WO
     return Le16(tag) + Le16(channels) + Le32(rate) + Le32(bytesPerSecond) + Le16(blockAlign) + Le16(bits) + extra;
 }
 
-const std::string kPcmSubFormat("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
-const std::string kFloatSubFormat("\x03\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
-const std::string kOtherSubFormat("\x92\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
+const std::string kPcmSubFormat = SubFormat(WAVE_FORMAT_PCM);
+const std::string kFloatSubFormat = SubFormat(WAVE_FORMAT_IEEE_FLOAT);
+const std::string kOtherSubFormat = SubFormat(0x92);
 
 std::string Extensible(WORD channels, DWORD rate, WORD bits, WORD validBits, const std::string& subFormat,
                        WORD extraSize = 22) {
-    return Format(WAVE_FORMAT_EXTENSIBLE, channels, rate, bits, Le16(extraSize) + Le16(validBits) + Le32(3) + subFormat)
-        .body;
+    return ExtensibleFormat(channels, rate, bits, validBits, subFormat, 3, extraSize).body;
 }
 
 // MS ADPCM as the system's codec writes it: blocks of `blockAlign` bytes, the

@@ -649,13 +649,12 @@ std::vector<DamagedCase> DamagedCases() {
 // chunk of odd size and its pad byte before it.
 std::string ExtensibleTrack(const Track& track) {
     using namespace wavefiles;
-    const std::string subFormatPcm("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
-    const std::uint32_t mask = track.channels == 1 ? 4 : 3;  // front centre, or front left and right
-    const std::string format = Le16(0xFFFE) + Le16(static_cast<std::uint16_t>(track.channels)) + Le32(track.rate) +
-                               Le32(track.avgBytes) + Le16(static_cast<std::uint16_t>(track.blockAlign)) +
-                               Le16(static_cast<std::uint16_t>(track.bits)) + Le16(22) +
-                               Le16(static_cast<std::uint16_t>(track.bits)) + Le32(mask) + subFormatPcm;
-    return Riff({{"fmt ", format}, {"odd ", "abc"}, {"data", track.data}});
+    const std::uint32_t speakers = track.channels == 1 ? 4 : 3;  // front centre, or front left and right
+    const std::uint16_t bits = static_cast<std::uint16_t>(track.bits);
+    return Riff({ExtensibleFormat(static_cast<std::uint16_t>(track.channels), track.rate, bits, bits,
+                                  SubFormat(WAVE_FORMAT_PCM), speakers),
+                 {"odd ", "abc"},
+                 {"data", track.data}});
 }
 
 class DamagedTrack : public Reading, public testing::WithParamInterface<std::tuple<Variant, int>> {};
