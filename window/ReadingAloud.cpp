@@ -66,26 +66,27 @@ void ReadingAloud::OnPlaybackEnded(unsigned playback) {
     LeavePlaying();
 }
 
-void ReadingAloud::HighlightSegment(unsigned index) {
-    if (!playing) return;
+bool ReadingAloud::SegmentCells(unsigned index, unsigned& first, unsigned& last) {
     Segment segment;
     (void)window.GetSegment(index, segment);  // out of range: the fallback, which is not valid
-    if (segment.IsValid() != 1) return;
+    if (segment.IsValid() != 1) return false;
     const unsigned base = window.LineStartCell(static_cast<unsigned>(segment.Line()));
-    playingFirstCell = base + static_cast<unsigned>(segment.First());
-    playingLastCell = base + static_cast<unsigned>(segment.Last());
+    first = base + static_cast<unsigned>(segment.First());
+    last = base + static_cast<unsigned>(segment.Last());
+    return true;
+}
+
+void ReadingAloud::HighlightSegment(unsigned index) {
+    if (!playing || !SegmentCells(index, playingFirstCell, playingLastCell)) return;
     playingRangeLit = true;
     window.GetTextLayer().SetRangeColour(kSpokenColour, playingFirstCell, playingLastCell);
     UpdateFollowScroll(playingLastCell);
 }
 
 void ReadingAloud::UnhighlightSegment(unsigned index) {
-    Segment segment;
-    (void)window.GetSegment(index, segment);
-    if (segment.IsValid() != 1) return;
-    const unsigned base = window.LineStartCell(static_cast<unsigned>(segment.Line()));
-    window.GetTextLayer().SetRangeColour(kTextColour, base + static_cast<unsigned>(segment.First()),
-                                         base + static_cast<unsigned>(segment.Last()));
+    unsigned first = 0;
+    unsigned last = 0;
+    if (SegmentCells(index, first, last)) window.GetTextLayer().SetRangeColour(kTextColour, first, last);
 }
 
 // A new segment tests its last cell, the timer the first cell of the one

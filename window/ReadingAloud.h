@@ -44,6 +44,9 @@ public:
 private:
     // The window no longer counts as playing: the playing range turns black.
     void LeavePlaying();
+    // The cells of segment `index` on the page; false, and nothing written,
+    // for a segment that is not valid or not in the table.
+    [[nodiscard]] bool SegmentCells(unsigned index, unsigned& first, unsigned& last);
 
     ReaderWindow& window;
     bool playing = false;
