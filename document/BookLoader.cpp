@@ -101,10 +101,9 @@ void BookLoader::FillSegmentTable(SegmentTable& table) {
 bool BookLoader::LoadBookText(LineTable& lines) {
     ReleaseText();
     bookFileRead = false;
-    bool fromFile = false;
-    switch (ReadUtf16File(textBuffer, kBookFileName, unitCount)) {
+    const TextFileRead read = ReadUtf16File(textBuffer, kBookFileName, unitCount);
+    switch (read) {
     case TextFileRead::Read:
-        fromFile = true;
         break;
     case TextFileRead::CannotOpen:
         if (!TakeMessage(false)) return false;
@@ -121,7 +120,7 @@ bool BookLoader::LoadBookText(LineTable& lines) {
     CountLines(lineCount, textBuffer.Get(), unitCount);
     if (!lines.Resize(lineCount)) return false;
     SplitLines(lines, textBuffer.Get(), unitCount);
-    bookFileRead = fromFile;
+    bookFileRead = read == TextFileRead::Read;
     return true;
 }
 
