@@ -55,16 +55,6 @@ void ReaderWindow::PlacePicturesAfterLine(unsigned line, int& y) {
 // Every glossary command opens the same glossary page.
 void ReaderWindow::OpenGlossaryLink(WPARAM) { OpenLink(GetBrowserCommand(), edition.glossaryLink); }
 
-void ReaderWindow::ScrollToCell(unsigned cell) {
-    const int offset = ScrollOffset();
-    const int top = textLayer.Cell(cell).Top();
-    if (offset < top) {
-        ScrollDown(top - offset, 1);
-    } else {
-        ScrollUp(offset - top, 1);
-    }
-}
-
 int ReaderWindow::ShowPurchaseDialog() { return ShowPurchaseDialogFrom(InstanceHandle()); }
 
 // The window whose links the dialog opens comes as the initial value and

@@ -73,6 +73,16 @@ void ReaderWindow::LineUp() {
     ScrollUp(kLineStep, 1);
 }
 
+void ReaderWindow::ScrollToCell(unsigned cell) {
+    const int offset = ScrollOffset();
+    const int top = textLayer.Cell(cell).Top();
+    if (offset < top) {
+        ScrollDown(top - offset, 1);
+    } else {
+        ScrollUp(offset - top, 1);
+    }
+}
+
 // The release of the scroll box moves only the bar; dragging already scrolled.
 void ReaderWindow::ThumbPosition(int position) {
     readingAloud.StopFollowing();
