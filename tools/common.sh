@@ -22,6 +22,10 @@ PACKAGES=(
     # captured sound, OCR of the menu bar and of the Russian balloons, PNG
     # screenshots
     wine wine64 xvfb libasound2 tesseract-ocr tesseract-ocr-eng tesseract-ocr-rus imagemagick
+    # Wine's own fonts, which the wine package only recommends: without them
+    # the caption buttons show Marlett's letters and dialogs get a wider
+    # stand-in font than Wine's own
+    fonts-wine
     # WAV files as another tool writes them, for the tests of track reading
     sox
 )
