@@ -198,6 +198,7 @@ void BookLoader::SplitLines(LineTable& lines, const wchar_t* units, unsigned cou
         (void)line.Words().Resize(textStored ? spaces + 1 : 0);
         CopyUnits(line.Text(), units + lineStart, length);
         SplitWords(line.Words(), units + lineStart, length);
+        line.SetClosedByLineEnd(atSeparator);
         ++lineIndex;
         lineStart = j + 1;
         spaces = 0;

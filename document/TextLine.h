@@ -75,12 +75,17 @@ public:
     // cell plus c, and one more when no CR closes the line (it ends with LF
     // alone, or is the book's last line without a line end): every word,
     // the last one too, is followed by a gap cell, and here no closing unit
-    // has a cell for it. An empty line has no word and takes no cell.
+    // has a cell for it. So a blank line takes one cell whether its end is
+    // CR LF or LF alone, and a book has the same cells whatever ends its
+    // lines. Only the empty line that no line end closes (the one after the
+    // book's last line end, or an empty book's one line) takes none.
     unsigned CellCount() const {
         const unsigned length = text.count;
-        if (length == 0) return 0;
+        if (length == 0) return closedByLineEnd ? 1 : 0;
         return text.At(length - 1) == L'\r' ? length : length + 1;
     }
+    // The loader says whether an LF ended the line in the file.
+    void SetClosedByLineEnd(bool closed) { closedByLineEnd = closed; }
     WordSpanArray& Words() { return words; }
     const WordSpanArray& Words() const { return words; }
     StringListArray& StringLists() { return stringLists; }
@@ -99,4 +104,5 @@ private:
     // Inert, as are the string lists and the extra: never sized or read.
     PhraseListArray spareTranslations;
     TextLineExtra extra;
+    bool closedByLineEnd = false;
 };

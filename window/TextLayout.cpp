@@ -45,9 +45,11 @@ void TextLayout::LayoutText(LineTable& lines, LineStartArray& lineStarts) {
 }
 
 // A line takes exactly its own cells (TextLine::CellCount), whatever its
-// words say: the gap cell after the last word of an empty line is not one of
-// them and is overwritten by the next line; a line whose word spans could not
-// be stored gets empty cells for the units its rows did not place.
+// words say. A blank line's one row places the gap cell of its empty word,
+// which is the line's own cell. Only the empty line that no line end closes,
+// always the book's last, has no cell: its gap cell, one past the page's
+// cells, lands in the text layer's fallback cell. A line whose word spans
+// could not be stored gets empty cells for the units its rows did not place.
 void TextLayout::LayoutLine(int& y, unsigned& cell, TextLine& line) {
     const unsigned lineEnd = cell + line.CellCount();
     unsigned word = 0;

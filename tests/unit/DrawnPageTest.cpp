@@ -118,14 +118,16 @@ struct LineEndsCase {
 // However its lines end, every word of a book is drawn alone, at its own
 // cells, and its hit region lies where it is drawn: a line's last word is
 // followed by a gap cell even where no CR stands for it, so its letters never
-// run on into the next line's first word.
+// run on into the next line's first word. A blank line's one cell, whatever
+// ends it, draws nothing.
 TEST(DrawnPage, EveryWordIsDrawnAloneWhereItsCellsAndItsRegionStand) {
     const LineEndsCase cases[] = {
         {"LF alone", L"Hello world\nSecond linex\nThirdz", 12 + 13 + 7},
         {"CR LF", L"Hello world\r\nSecond linex\r\nThirdz\r\n", 12 + 13 + 7},
         {"mixed", L"Hello world\r\nSecond linex\nThirdz\r\nlast words", 12 + 13 + 7 + 11},
         {"last line without a line end", L"Hello world\r\nSecond linex\r\nThirdz", 12 + 13 + 7},
-        {"LF alone, an empty line and a trailing space", L"Hello world \n\nSecond\nThirdz\n", 13 + 0 + 7 + 7},
+        {"LF alone, an empty line and a trailing space", L"Hello world \n\nSecond\nThirdz\n", 13 + 1 + 7 + 7},
+        {"blank lines, CR LF and LF alone", L"Hello world\r\n\r\n\nSecond\n\nThirdz", 12 + 1 + 1 + 7 + 1 + 7},
     };
     ReaderWindow& reader = StartedReader();
     for (const LineEndsCase& c : cases) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cwctype>
 #include <set>
 #include <sstream>
@@ -17,7 +18,12 @@
 #include <vector>
 
 #include "DocumentViews.h"
+#include "base/TextVariant.h"
 #include "document/BookLoader.h"
+#include "edition/ThisEdition.h"
+#include "resources/resource.h"
+#include "tests/unit/ScratchFolder.h"
+#include "tests/unit/StartedReader.h"
 
 namespace {
 
@@ -337,6 +343,180 @@ TEST(SampleEdition, EveryChapterStartCellIsTheFirstCellOfItsHeadingLine) {
             problems << "\n  cell " << chapter.cell << " opens line " << line << ", which has segments";
     }
     EXPECT_EQ("", problems.str());
+}
+
+// ---------------------------------------------------------------------------
+// The sample book as another editor may save it. The chapter menu names
+// absolute cells, so the page must have the same cells whatever ends the
+// lines; the segments and phrases, placed by line, must cover their words.
+
+struct LineEnds {
+    const char* name;
+    bool crOnEvenLines, crOnOddLines;  // CR LF, or LF alone
+    bool endAfterLastLine;
+};
+
+const LineEnds kLineEnds[] = {
+    {"CR LF", true, true, true},
+    {"LF alone", false, false, true},
+    {"mixed, and no line end after the last line", true, false, false},
+};
+
+// The sample's text lines (each loaded with its CR) with the given ends.
+std::wstring WithLineEnds(const LoadedSample& sample, const LineEnds& ends) {
+    std::wstring text;
+    for (unsigned i = 0; i < kTextLines; ++i) {
+        const std::wstring& loaded = sample.lines[i];
+        text.append(loaded, 0, loaded.size() - 1);
+        if (i + 1 == kTextLines && !ends.endAfterLastLine) break;
+        text += (i % 2 == 0 ? ends.crOnEvenLines : ends.crOnOddLines) ? L"\r\n" : L"\n";
+    }
+    return text;
+}
+
+// The line that each chapter's start cell opens in the loaded (CR LF) sample.
+std::vector<unsigned> HeadingLines(const LoadedSample& sample) {
+    std::vector<unsigned> headings;
+    unsigned line = 0, cell = 0;
+    for (const ChapterStart& chapter : kChapterStarts) {
+        while (line < sample.lines.size() && cell < chapter.cell)
+            cell += static_cast<unsigned>(sample.lines[line++].size());
+        headings.push_back(line);
+    }
+    return headings;
+}
+
+using PageCell = std::vector<int>;  // unit, box, word flag
+
+std::vector<PageCell> CellsOfThePage(TextLayer& text) {
+    std::vector<PageCell> cells;
+    cells.reserve(text.CellCount());
+    for (unsigned i = 0; i < text.CellCount(); ++i) {
+        const CharCell& c = text.Cell(i);
+        cells.push_back({static_cast<int>(c.Unit()), c.Left(), c.Top(), c.Right(), c.Bottom(), c.WordFlag()});
+    }
+    return cells;
+}
+
+bool operator==(const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }
+
+// Why a region does not cover range r on the page; empty when it does: its
+// cells show the line's units, the region starts at the first one's corner
+// and ends at the last one's, and so does the dotted outline drawn for it.
+std::string CoverProblem(ReaderWindow& reader, const SegmentRegion& region, const Range& r) {
+    TextLayer& text = reader.GetTextLayer();
+    const LineText& units = BookDocument::Instance().Lines().At(r.line).Text();
+    const unsigned start = reader.LineStartCell(r.line);
+    for (unsigned c = static_cast<unsigned>(r.first); c <= static_cast<unsigned>(r.last); ++c) {
+        if (text.Cell(start + c).Unit() != VariantUnit(units.At(c)))
+            return "character " + std::to_string(c) + " is not in its cell";
+    }
+    if (region.count == 0) return "no rectangles";
+    const Rect first = text.Cell(start + static_cast<unsigned>(r.first)).Box();
+    const Rect last = text.Cell(start + static_cast<unsigned>(r.last)).Box();
+    if (!(region.At(0).TopLeft() == first.TopLeft())) return "the region does not start at the first character";
+    if (!(region.At(region.count - 1).BottomRight() == last.BottomRight()))
+        return "the region does not end at the last character";
+    OutlineLayer& outline = reader.GetOutlineLayer();
+    outline.OutlineRegion(region);
+    const PointList& points = outline.Points();
+    // Three pixels left of the first character and one above it; one pixel
+    // right of the last (two when the outline has steps), level with its foot.
+    const unsigned footCorner = points.count == 4 ? 2 : 4;
+    const int footRight = last.Right() + (points.count == 4 ? 1 : 2);
+    if (!(points.At(0) == Point(first.Left() - 3, first.Top() - 1)) ||
+        !(points.At(footCorner) == Point(footRight, last.Bottom())))
+        return "the outline does not enclose its characters";
+    return "";
+}
+
+struct RangeKindCovers {
+    const char* name;
+    const SegmentRegionArray& regions;
+    const std::vector<Range>& ranges;
+};
+
+struct ShownSample {
+    std::vector<PageCell> cells;
+    std::vector<int> chapterOffsets;
+};
+
+TEST(SampleEdition, WhateverEndsItsLinesTheBookKeepsItsCellsChapterJumpsAndRegions) {
+    const LoadedSample& sample = Sample();
+    ASSERT_TRUE(sample.missing.empty()) << sample.missing;
+    std::string translation;
+    {
+        FILE* file = _wfopen((SampleFolder() + L"\\book_t1.txt").c_str(), L"rb");
+        ASSERT_NE(file, nullptr);
+        char block[4096];
+        for (size_t got; (got = fread(block, 1, sizeof block, file)) > 0;) translation.append(block, got);
+        fclose(file);
+    }
+    const std::vector<unsigned> headings = HeadingLines(sample);
+    ReaderWindow& reader = StartedReader();
+    struct StartedBookAgain {  // for the tests that follow, once the scratch folder is gone
+        ReaderWindow& reader;
+        ~StartedBookAgain() {
+            reader.GetOutlineLayer().HideAllLines();
+            reader.Start();
+            PumpMessages();
+        }
+    } again{reader};
+
+    std::vector<ShownSample> shown;
+    for (const LineEnds& ends : kLineEnds) {
+        SCOPED_TRACE(ends.name);
+        ScratchFolder folder;
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(WithLineEnds(sample, ends))));
+        ASSERT_TRUE(ScratchFolder::Write(L"book_t1.txt", translation));
+        reader.Start();
+        PumpMessages();
+        ShownSample page;
+        TextLayer& text = reader.GetTextLayer();
+        page.cells = CellsOfThePage(text);
+        EXPECT_EQ(page.cells.size(), BookDocument::Instance().TotalCells());
+
+        // Each jump puts the first row of the chapter's heading line at the top.
+        for (unsigned k = 0; k < kChapterCount; ++k) {
+            SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(IDM_CHAPTER_FIRST + k, 0), 0);
+            page.chapterOffsets.push_back(reader.ScrollOffset());
+            EXPECT_EQ(reader.ScrollOffset(), text.Cell(reader.LineStartCell(headings[k])).Top()) << "Chapter " << k + 1;
+        }
+
+        const RangeKindCovers covers[] = {
+            {"segment", reader.SegmentRegions(), sample.segments},
+            {"phrase", reader.PhraseRegions(), sample.phrases},
+        };
+        for (const RangeKindCovers& kind : covers) {
+            ASSERT_EQ(kind.regions.count, kind.ranges.size()) << kind.name << "s";
+            std::ostringstream problems;
+            unsigned offending = 0;
+            for (unsigned j = 0; j < kind.regions.count; ++j) {
+                const std::string why = CoverProblem(reader, kind.regions.At(j), kind.ranges[j]);
+                if (why.empty()) continue;
+                if (offending++ < 10) problems << "\n  " << kind.name << " " << j << ": " << why;
+            }
+            EXPECT_EQ(0u, offending) << problems.str();
+        }
+        shown.push_back(std::move(page));
+    }
+
+    // The CR LF book has a cell for each of its characters, CRs included.
+    ASSERT_EQ(shown.size(), 3u);
+    unsigned characters = 0;
+    for (unsigned i = 0; i < kTextLines; ++i) characters += static_cast<unsigned>(sample.lines[i].size());
+    EXPECT_EQ(shown[0].cells.size(), characters);
+    for (size_t b = 1; b < shown.size(); ++b) {
+        SCOPED_TRACE(kLineEnds[b].name);
+        EXPECT_EQ(shown[b].chapterOffsets, shown[0].chapterOffsets);
+        EXPECT_EQ(shown[b].cells.size(), shown[0].cells.size());
+        size_t differs = 0;
+        while (differs < shown[b].cells.size() && differs < shown[0].cells.size() &&
+               shown[b].cells[differs] == shown[0].cells[differs])
+            ++differs;
+        EXPECT_EQ(differs, std::min(shown[b].cells.size(), shown[0].cells.size())) << "the first cell that differs";
+    }
 }
 
 }  // namespace

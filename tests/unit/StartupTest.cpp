@@ -24,6 +24,36 @@ int StartWithSavedOffset(const wchar_t* stored) {
     PumpMessages();
     return reader.ScrollOffset();
 }
+
+// The text of the "book.txt" in the current folder, without its byte-order mark.
+std::wstring BookTextHere() {
+    std::wstring text;
+    FILE* file = fopen("book.txt", "rb");
+    if (!file) return text;
+    unsigned char pair[2];
+    for (bool mark = true; fread(pair, 1, 2, file) == 2; mark = false) {
+        if (!mark) text += static_cast<wchar_t>(pair[0] | (pair[1] << 8));
+    }
+    fclose(file);
+    return text;
+}
+
+// The cells that a book's text takes on the page, counted from the text: the
+// units of each line (cut at LF) and one more for each line that no CR
+// closes, a blank one too; the empty line after the last LF takes none.
+unsigned CellsOfText(const std::wstring& text) {
+    unsigned cells = 0;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(L'\n', start);
+        const std::wstring line = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        const bool closed = end != std::wstring::npos;
+        const bool closedByCr = !line.empty() && line.back() == L'\r';
+        if (closed || !line.empty()) cells += static_cast<unsigned>(line.size()) + (closedByCr ? 0 : 1);
+        if (!closed) return cells;
+        start = end + 1;
+    }
+}
 }  // namespace
 
 TEST(StartUp, OpensAtTheSavedOffsetAndWritesItBack) {
@@ -72,12 +102,36 @@ TEST(StartUp, TextThatIsNoNumberCountsAsNoSavedOffset) {
     EXPECT_EQ(StartWithSavedOffset(L"page nine"), 0);
 }
 
-TEST(StartUp, TheMaximumOffsetIsTheTopOfTheLastCell) {
+// The page has the cells that its text takes, whatever ends the lines, and
+// it scrolls down to the top of the last of them.
+TEST(StartUp, ThePageHasTheCellsOfItsTextAndScrollsToTheLastOne) {
+    struct BookCase {
+        const char* what;
+        std::wstring text;  // empty: the started book
+    };
+    const BookCase cases[] = {
+        {"the started book", L""},
+        {"LF alone, with blank lines", L"Title\n\nThe first line.\n\n\nThe last line.\n"},
+        {"blank lines of both ends, no end after the last line", L"Title\r\n\r\n\nA line.\r\n\nLast words"},
+    };
     ReaderWindow& reader = StartedReader();
-    StartWithSavedOffset(nullptr);
-    TextLayer& text = reader.GetTextLayer();
-    EXPECT_EQ(reader.MaxScroll(), text.Cell(text.CellCount() - 1).Top());
-    EXPECT_EQ(text.CellCount(), BookDocument::Instance().TotalCharacters());
+    for (const BookCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<ScratchFolder> folder;
+        if (!c.text.empty()) {
+            folder = std::make_unique<ScratchFolder>();
+            ASSERT_TRUE(folder->Ready());
+            ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(c.text)));
+        }
+        StartWithSavedOffset(L"999999999");
+        TextLayer& text = reader.GetTextLayer();
+        const std::wstring book = BookTextHere();
+        ASSERT_FALSE(book.empty());
+        EXPECT_EQ(text.CellCount(), CellsOfText(book));
+        EXPECT_EQ(reader.MaxScroll(), text.Cell(text.CellCount() - 1).Top());
+        EXPECT_EQ(reader.ScrollOffset(), reader.MaxScroll());
+    }
+    StartWithSavedOffset(nullptr);  // the started book again
 }
 
 // A book that cannot be read into memory leaves the page empty; the position
@@ -193,12 +247,12 @@ TEST(StartUp, TheBookLoadedOnTheWorkerGivesTheSamePage) {
         CharCellArray cells;
         const bool loaded = preload.Finish(cells, reader.GetPictureLayer());
         EXPECT_TRUE(loaded);
-        EXPECT_EQ(cells.count, BookDocument::Instance().TotalCharacters());
+        EXPECT_EQ(cells.count, CellsOfText(BookTextHere()));
         // Gone before the layout: the pictures it places are the ones read ahead.
         EXPECT_TRUE(DeleteFileW(L"mrgn_1.bmp") && DeleteFileW(L"mrgn_3.bmp"));
         reader.StartLoaded(loaded, &cells);
     }
-    EXPECT_EQ(reader.GetTextLayer().CellCount(), BookDocument::Instance().TotalCharacters());
+    EXPECT_EQ(reader.GetTextLayer().CellCount(), here.size());
     EXPECT_TRUE(PageCells(reader) == here) << "the page differs";
     EXPECT_TRUE(pictures() == picturesHere) << "the pictures differ";
     EXPECT_EQ(reader.ScrollOffset(), offsetHere);

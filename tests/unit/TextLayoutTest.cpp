@@ -268,6 +268,8 @@ TEST_F(TextLayoutTest, LayoutLeavesTheTopOfTheBookVisible) {
 // itself, and only spaces and the CR of a CR LF end become gaps. A line that
 // no CR closes has one cell more, after its text: the gap after its last
 // word, on that word's row, so that word never runs on into the next line.
+// A blank line has one blank cell on a row of its own, whatever its end;
+// only the empty line after the book's last line end has none.
 TEST_F(TextLayoutTest, EveryCharacterShowsWhateverEndsTheLines) {
     struct EndsCase {
         const char* name;
@@ -277,7 +279,8 @@ TEST_F(TextLayoutTest, EveryCharacterShowsWhateverEndsTheLines) {
     const EndsCase cases[] = {
         {"CR LF", std::wstring(L"Title line\r\n") + kParagraph + L"last\r\n",
          {11, static_cast<unsigned>(wcslen(kParagraph)) - 1, 5, 0}},
-        {"LF alone", L"Title line\nThe second line, with words.\n\nafter an empty line\n", {11, 29, 0, 20, 0}},
+        {"LF alone", L"Title line\nThe second line, with words.\n\nafter an empty line\n", {11, 29, 1, 20, 0}},
+        {"blank lines, CR LF and LF alone", L"a\r\n\r\n\nb\n\n", {2, 1, 1, 2, 1, 0}},
         {"last line without a line end", L"Title line\r\nThe last words", {11, 15}},
         {"LF alone, a line ending in a space", L"ends in a space \nnext", {17, 5}},
         {"mixed", L"crlf\r\nlf\nlast", {5, 3, 5}},
@@ -305,8 +308,14 @@ TEST_F(TextLayoutTest, EveryCharacterShowsWhateverEndsTheLines) {
                 const CharCell& after = CellOf(line, text.count);
                 EXPECT_EQ(after.Unit(), TEXT(' ')) << "line " << line;
                 EXPECT_EQ(after.WordFlag(), 0) << "line " << line;
-                EXPECT_EQ(after.Top(), CellOf(line, text.count - 1).Top()) << "line " << line;
-                EXPECT_EQ(after.Left(), CellOf(line, text.count - 1).Right()) << "line " << line;
+                if (text.count > 0) {
+                    EXPECT_EQ(after.Top(), CellOf(line, text.count - 1).Top()) << "line " << line;
+                    EXPECT_EQ(after.Left(), CellOf(line, text.count - 1).Right()) << "line " << line;
+                } else {
+                    EXPECT_GT(after.Top(), previousTop) << "line " << line;
+                    EXPECT_EQ(after.Left(), reader.RowStartX(0)) << "line " << line;
+                    previousTop = after.Top();
+                }
             }
             expectedStart += c.cellsPerLine[line];
         }

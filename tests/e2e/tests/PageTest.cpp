@@ -302,26 +302,60 @@ TEST_P(Page, ARestartOpensTheSamePageAtTheSavedOffset) {
     EXPECT_GE(TextBands(after).size(), 20u);
 }
 
-// After each jump the chapter's heading row stands at the top edge.
-TEST_P(Page, EveryChapterJumpPutsItsHeadingAtTheTop) {
-    StartWithBook(0);
-    int previous = -1;
-    for (WORD chapter = 0; chapter < 10; ++chapter) {
-        SCOPED_TRACE(testing::Message() << "Chapter " << chapter + 1);
-        ASSERT_TRUE(reader.Command(static_cast<WORD>(IDM_CHAPTER_FIRST + chapter)));
-        const int offset = Saved();
-        EXPECT_GT(offset, previous);
-        previous = offset;
-        const std::vector<Band> bands = TextBands(reader.Screenshot());
-        ASSERT_FALSE(bands.empty());
-        EXPECT_LT(bands.front().top, 8) << "the heading's row is the first row";
-        EXPECT_GT(bands.front().left, kLeftMargin + 30) << "a heading is a line's first row, indented";
-        EXPECT_LT(bands.front().right, kLeftMargin + 600) << "a heading is short";
+// The bytes of a UTF-16 book with every CR LF line end made LF alone, as
+// another editor may save it.
+std::string WithLfAlone(const std::string& book) {
+    std::string lfAlone;
+    for (size_t i = 0; i + 1 < book.size(); i += 2) {
+        const bool crLf = book.compare(i, 4, std::string("\r\0\n\0", 4)) == 0;
+        if (!crLf) lfAlone.append(book, i, 2);
     }
+    return lfAlone;
+}
+
+// After each jump the chapter's heading row stands at the top edge, whatever
+// ends the book's lines: the chapters start at the same places.
+TEST_P(Page, EveryChapterJumpPutsItsHeadingAtTheTop) {
+    const auto visitEveryChapter = [this](ReaderSession& session) {
+        std::vector<int> offsets;
+        int previous = -1;
+        for (WORD chapter = 0; chapter < 10; ++chapter) {
+            SCOPED_TRACE(testing::Message() << "Chapter " << chapter + 1);
+            if (!session.Command(static_cast<WORD>(IDM_CHAPTER_FIRST + chapter))) {
+                ADD_FAILURE() << "the command was not handled";
+                break;
+            }
+            const int offset = Saved();
+            offsets.push_back(offset);
+            EXPECT_GT(offset, previous);
+            previous = offset;
+            const std::vector<Band> bands = TextBands(session.Screenshot());
+            if (bands.empty()) {
+                ADD_FAILURE() << "no text on the page";
+                continue;
+            }
+            EXPECT_LT(bands.front().top, 8) << "the heading's row is the first row";
+            EXPECT_GT(bands.front().left, kLeftMargin + 30) << "a heading is a line's first row, indented";
+            EXPECT_LT(bands.front().right, kLeftMargin + 600) << "a heading is short";
+        }
+        return offsets;
+    };
+    StartWithBook(0);
+    const std::vector<int> crLf = visitEveryChapter(reader);
     // Chapter 1 starts two line heights below the document's top, not at 0.
     ASSERT_TRUE(reader.Command(IDM_CHAPTER_FIRST));
     EXPECT_GT(Saved(), 30);
     EXPECT_LT(Saved(), 70);
+    ASSERT_TRUE(reader.PostCommand(IDM_EXIT));
+    ASSERT_TRUE(reader.WaitForExit(2000).has_value());
+
+    SCOPED_TRACE("LF alone");
+    std::string book;
+    ASSERT_TRUE(folder.ReadFile(kBookFile, book));
+    ASSERT_TRUE(folder.WriteFile(kBookFile, WithLfAlone(book)));
+    ReaderSession lfAlone;
+    ASSERT_TRUE(lfAlone.StartReader(GetParam(), folder));
+    EXPECT_EQ(visitEveryChapter(lfAlone), crLf);
 }
 
 // The sample pictures each hold a 400 by 300 block of one colour at (100, 150).
