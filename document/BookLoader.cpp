@@ -100,7 +100,7 @@ void BookLoader::FillSegmentTable(SegmentTable& table) {
 
 bool BookLoader::LoadBookText(LineTable& lines) {
     ReleaseText();
-    bookFileRead = false;
+    holdsTheBook = false;
     const TextFileRead read = ReadUtf16File(textBuffer, kBookFileName, unitCount);
     switch (read) {
     case TextFileRead::Read:
@@ -120,7 +120,8 @@ bool BookLoader::LoadBookText(LineTable& lines) {
     CountLines(lineCount, textBuffer.Get(), unitCount);
     if (!lines.Resize(lineCount)) return false;
     SplitLines(lines, textBuffer.Get(), unitCount);
-    bookFileRead = read == TextFileRead::Read;
+    // Every unit but the LFs, which belong to no line, is a character of the book.
+    holdsTheBook = read == TextFileRead::Read && unitCount > lineCount - 1;
     return true;
 }
 

@@ -48,12 +48,14 @@ public:
     static void SetInstance(BookLoader& loader);
 
     // True when the document holds a page: the book, or the message that
-    // stands in its place (see ReadTheBookFile).
+    // stands in its place (see HoldsTheBook).
     [[nodiscard]] bool LoadAll();
     [[nodiscard]] bool LoadBookText(LineTable& lines);
-    // Whether the last LoadBookText put the text of "book.txt" into the
-    // lines; false when a message stands in its place or nothing was loaded.
-    bool ReadTheBookFile() const { return bookFileRead; }
+    // Whether the last LoadBookText put at least one character of "book.txt"
+    // into the lines; false when a message stands in its place, when nothing
+    // was loaded, and when the file holds no character (no bytes, the
+    // byte-order mark alone, or nothing but LFs).
+    bool HoldsTheBook() const { return holdsTheBook; }
     // Reads a whole UTF-16 little-endian file without its byte-order mark
     // into `buffer`, which gives up whatever it held; an empty text leaves
     // it empty. The count is what the second pass actually read. Anything
@@ -96,7 +98,7 @@ private:
 
     UnitBuffer textBuffer;
     unsigned unitCount = 0;
-    bool bookFileRead = false;
+    bool holdsTheBook = false;
     SegmentTableFiller segmentData = nullptr;
 };
 

@@ -121,10 +121,11 @@ void ReaderWindow::StartLoaded(bool loaded, CharCellArray* preparedCells) {
     StartTimer(1, kFollowTickMs);
     // Only the user's book has a reading place. A page that stands in for it
     // (the message of a missing or unreadable "book.txt", or an empty page
-    // when the book could not be loaded) neither opens at the saved place nor
+    // when the book could not be loaded or its file holds no character, as
+    // a failed copy leaves it) neither opens at the saved place nor
     // overwrites it, so the next run with the book opens where the reader
     // left off.
-    const bool usersBook = loaded && BookLoader::Instance().ReadTheBookFile();
+    const bool usersBook = loaded && BookLoader::Instance().HoldsTheBook();
     KeepPlaceInSettings(usersBook);
     if (!usersBook) return;
     const int saved = static_cast<int>(GetPrivateProfileInt(SettingsSection(), ScrollKeyName(), 0, SettingsFile()));

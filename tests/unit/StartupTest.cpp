@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,18 +153,22 @@ TEST(StartUp, ABookThatCannotBeLoadedKeepsTheSavedOffset) {
 
 // While the page stands in for the book (the message of a missing "book.txt"
 // or of one that is not UTF-16 text, or nothing when the book cannot be
-// loaded), the saved place is neither taken nor overwritten: not at start-up
-// and not by any scrolling; the next start with the book opens there.
+// loaded or its file holds no character, as a failed copy leaves it), the
+// saved place is neither taken nor overwritten: not at start-up and not by
+// any scrolling; the next start with the book opens there.
 TEST(StartUp, APageThatStandsInForTheBookLeavesTheSavedPlaceAlone) {
     struct Case {
         const char* what;
-        const char* bookBytes;  // in a folder of its own; null: no "book.txt" there
-        bool inTheBooksFolder;  // the book itself, with its text buffer failing
+        std::optional<std::string> bookBytes;  // in a folder of its own; none: no "book.txt" there
+        bool inTheBooksFolder;                 // the book itself, with its text buffer failing
     };
     const Case cases[] = {
-        {"no book.txt", nullptr, false},
+        {"no book.txt", std::nullopt, false},
         {"a book.txt that is not UTF-16 text", "\xEF\xBB\xBFMarrowgate Nine\r\nThe first line.\r\n", false},
-        {"a book that cannot be loaded", nullptr, true},
+        {"a book that cannot be loaded", std::nullopt, true},
+        {"a book.txt of no bytes", "", false},
+        {"a book.txt of the byte-order mark alone", "\xFF\xFE", false},
+        {"a book.txt of nothing but line ends", std::string("\xFF\xFE\n\0\n\0", 6), false},
     };
     ReaderWindow& reader = StartedReader();
     for (const Case& c : cases) {
@@ -172,12 +177,7 @@ TEST(StartUp, APageThatStandsInForTheBookLeavesTheSavedPlaceAlone) {
         {
             std::unique_ptr<ScratchFolder> elsewhere;
             if (!c.inTheBooksFolder) elsewhere = std::make_unique<ScratchFolder>();
-            if (c.bookBytes) {
-                FILE* book = fopen("book.txt", "wb");
-                ASSERT_NE(book, nullptr);
-                fputs(c.bookBytes, book);
-                fclose(book);
-            }
+            if (c.bookBytes) ASSERT_TRUE(ScratchFolder::Write(L"book.txt", *c.bookBytes));
             {
                 std::unique_ptr<FailingAllocations> failing;
                 if (c.inTheBooksFolder) failing = std::make_unique<FailingAllocations>(1);  // the book's text buffer

@@ -420,6 +420,33 @@ TEST_P(Page, WithoutTheBookTheMessageStandsInItsPlace) {
     EXPECT_EQ(*code, 0u);
 }
 
+// A "book.txt" that holds no character, as a failed copy or an interrupted
+// download leaves it: a page without a word, and the place saved for the book
+// is kept, so that the next start with the book opens there.
+TEST_P(Page, AnEmptyBookKeepsThePlaceSavedForTheBook) {
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(settings::SaveScrollOffset(50000));
+    const struct {
+        const char* what;
+        std::string bytes;
+    } emptyBooks[] = {{"no bytes", ""}, {"the byte-order mark alone", "\xFF\xFE"}};
+    for (const auto& empty : emptyBooks) {
+        SCOPED_TRACE(empty.what);
+        ASSERT_TRUE(folder.WriteFile(kBookFile, empty.bytes));
+        ReaderSession session;
+        ASSERT_TRUE(session.StartReader(GetParam(), folder));
+        EXPECT_TRUE(TextBands(session.Screenshot()).empty()) << "the page shows a word";
+        EXPECT_EQ(Saved(), 50000) << "start-up";
+        ASSERT_TRUE(session.SendKey(VK_NEXT));
+        EXPECT_EQ(Saved(), 50000) << "Page Down";
+        ASSERT_TRUE(session.PostCommand(IDM_EXIT));
+        ASSERT_TRUE(session.WaitForExit(2000).has_value());
+    }
+    ASSERT_TRUE(folder.AddSampleText());
+    ASSERT_TRUE(reader.StartReader(GetParam(), folder));
+    EXPECT_EQ(Saved(), 50000) << "the book opens at its place";
+}
+
 // A "book.txt" saved by another editor as UTF-8: no page of garbage and no
 // character lost to a mark that is not there, but a message in the book's
 // place that says what the file must be.
