@@ -40,6 +40,10 @@ ByteRange RangeBytes(unsigned startMs, unsigned endMs, unsigned bytesPerSecond, 
 unsigned NextChunkSize(unsigned remaining, unsigned blockAlign) {
     if (remaining < kLastChunkBelow) return remaining;
     const unsigned align = OffsetAlignment(blockAlign);
+    // Compressed blocks may be larger than a chunk (ADPCM's reach 32 KB): a
+    // chunk of no whole block would hold nothing, and the range would end
+    // unheard.
+    if (align > kChunkBytes) return align < remaining ? align : remaining;
     return kChunkBytes - kChunkBytes % align;
 }
 

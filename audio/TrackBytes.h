@@ -27,7 +27,9 @@ ByteRange RangeBytes(unsigned startMs, unsigned endMs, unsigned bytesPerSecond, 
                      unsigned dataSize);
 
 // The next chunk of a range with `remaining` bytes left: everything when
-// fewer than 20001 remain, else 10000 bytes (a whole number of blocks).
+// fewer than 20001 remain, else 10000 bytes' worth of whole blocks; where a
+// block (or the two that an odd block is aligned to) is larger than that, one
+// such unit, and never more than remains.
 unsigned NextChunkSize(unsigned remaining, unsigned blockAlign);
 
 // The track's length in milliseconds as the gap at its end uses it: the data

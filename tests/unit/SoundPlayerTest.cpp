@@ -46,6 +46,22 @@ protected:
         return e2e::audio::Streams();
     }
 
+    // A playback from segment 0 of `caseHost`'s table by a player of its
+    // own, its wave output watched by `watching`, until it ends by itself:
+    // its number.
+    unsigned PlayWatched(RecordingHost& caseHost, CountingProbe& watching) {
+        SetWaveOutProbe(&watching);
+        unsigned playback = 0;
+        {
+            SegmentAudioPlayer casePlayer(&caseHost);
+            playback = casePlayer.Play(0);
+            EXPECT_NE(playback, 0u);
+            EXPECT_TRUE(casePlayer.WaitUntilIdle(kPlaybackTimeoutMs)) << "the playback did not end";
+        }
+        SetWaveOutProbe(&probe);
+        return playback;
+    }
+
     void ExpectDeviceClosedAsOftenAsOpened() {
         EXPECT_EQ(probe.Succeeded(WaveOutCall::Open), probe.Succeeded(WaveOutCall::Close));
         EXPECT_EQ(probe.Succeeded(WaveOutCall::Prepare), probe.Succeeded(WaveOutCall::Unprepare))
@@ -459,18 +475,11 @@ TEST_F(Playback, APlaybackThatEndsByItselfReportsItsEndOnceAndLast) {
     };
     AddTrack(L"a.wav", StereoTrack(Sound(200000)));
     for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.what);
         CountingProbe caseProbe;
         if (c.noDevice) caseProbe.FailAt(WaveOutCall::Open, 1, MMSYSERR_NODRIVER);
-        SetWaveOutProbe(&caseProbe);
         RecordingHost caseHost(c.table);
-        unsigned playback = 0;
-        {
-            SegmentAudioPlayer casePlayer(&caseHost);
-            playback = casePlayer.Play(0);
-            ASSERT_NE(playback, 0u) << c.what;
-            ASSERT_TRUE(casePlayer.WaitUntilIdle(kPlaybackTimeoutMs)) << c.what;
-        }
-        SetWaveOutProbe(&probe);
+        const unsigned playback = PlayWatched(caseHost, caseProbe);
         std::string kinds;
         for (const Report& report : caseHost.AllReports()) {
             kinds += report.kind;
@@ -532,6 +541,60 @@ TEST_F(Playback, ARangeBeyondTheDataPlaysNothingAndTheNextOnePlays) {
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_TRUE(SameBytes(streams[0], expected));
     EXPECT_TRUE(host.LitAtEnd().empty());
+}
+
+// Compressed blocks larger than a chunk: each chunk holds whole blocks, and
+// every byte of every range reaches the device, the segments reported in
+// order. (Offsets fall on whole blocks, on pairs of them where a block is odd.)
+TEST_F(Playback, TracksOfBlocksLargerThanAChunkPlayEveryByteOfTheirRanges) {
+    struct Span {
+        unsigned first, end;  // blocks
+    };
+    struct Case {
+        const char* what;
+        std::string format;
+        std::uint16_t blockAlign;
+        std::string sound;
+        std::vector<TestSegment> table;
+        std::vector<Span> ranges;  // the first segment, the gap, the second segment
+    };
+    const std::vector<Case> cases = {
+        // 44118 bytes a second: 0 to 44118 is blocks 0 to 3, 44118 to 66177
+        // blocks 2 to 5, 66177 to 176472 blocks 4 to 11.
+        {"IMA ADPCM stereo in blocks of 16384 bytes",
+         ImaAdpcmFields(2, 44100, 16384, ImaAdpcmSamplesPerBlock(2, 16384)),
+         16384,
+         ImaAdpcmSound(2, 16384, 12),
+         {{L"a.wav", 0, 1000}, {L"a.wav", 1500, 4000}},
+         {{0, 3}, {2, 5}, {4, 11}}},
+        // 11038 bytes a second, in pairs of blocks: 0 to 22076 is blocks 0 to
+        // 6, 22076 to 27595 blocks 4 to 6, 27595 to 88304 blocks 4 to 18.
+        {"MS ADPCM mono in blocks of 5001 bytes",
+         MsAdpcmFields(1, 22050, 5001, MsAdpcmSamplesPerBlock(1, 5001)),
+         5001,
+         MsAdpcmSound(1, 5001, 20),
+         {{L"a.wav", 0, 2000}, {L"a.wav", 2500, 8000}},
+         {{0, 6}, {4, 6}, {4, 18}}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(e2e::audio::Reset());
+        SCOPED_TRACE(c.what);
+        AddTrack(L"a.wav", Riff({{"fmt ", c.format}, {"data", c.sound}}));
+        CountingProbe watching;
+        RecordingHost caseHost(c.table);
+        const unsigned playback = PlayWatched(caseHost, watching);
+        std::string expected;
+        for (const Span& span : c.ranges)
+            expected += c.sound.substr(span.first * c.blockAlign, (span.end - span.first) * c.blockAlign);
+        EXPECT_EQ(caseHost.Missing(), 0) << c.what;
+        EXPECT_TRUE(SameBytes(watching.Written(), expected)) << c.what;
+        for (unsigned size : watching.Writes()) EXPECT_EQ(size % c.blockAlign, 0u) << c.what << ": a chunk of " << size;
+        EXPECT_EQ(caseHost.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}, {'S', 1, playback},
+                                                           {'F', 1, playback}}))
+            << c.what;
+        EXPECT_TRUE(e2e::audio::WaitForBytes(1, 10000)) << c.what << ": nothing was heard";
+        EXPECT_EQ(watching.Succeeded(WaveOutCall::Prepare), watching.Succeeded(WaveOutCall::Unprepare)) << c.what;
+    }
 }
 
 TEST_F(Playback, ATrackOfFewerThan1000BytesASecondHasALength) {

@@ -115,6 +115,32 @@ inline std::string Sound(size_t bytes, unsigned seed = 1) {
     return data;
 }
 
+// `blocks` blocks of ADPCM sound whose headers a decoder takes (an MS
+// predictor among the seven standard ones and a delta of at least 16; an IMA
+// step index of 0 to 88 and its zero byte) and whose other bytes tell where
+// they stand, as Sound's do.
+inline std::string MsAdpcmSound(std::uint16_t channels, std::uint16_t blockAlign, unsigned blocks, unsigned seed = 1) {
+    std::string data = Sound(static_cast<size_t>(blockAlign) * blocks, seed);
+    for (size_t block = 0; block < data.size(); block += blockAlign) {
+        for (unsigned c = 0; c < channels; ++c) {
+            data[block + c] = static_cast<char>(static_cast<unsigned char>(data[block + c]) % 7);
+            data[block + channels + 2 * c + 1] &= 0x0F;  // a delta of 16 to 4095
+            data[block + channels + 2 * c] |= 0x10;
+        }
+    }
+    return data;
+}
+inline std::string ImaAdpcmSound(std::uint16_t channels, std::uint16_t blockAlign, unsigned blocks, unsigned seed = 1) {
+    std::string data = Sound(static_cast<size_t>(blockAlign) * blocks, seed);
+    for (size_t block = 0; block < data.size(); block += blockAlign) {
+        for (unsigned c = 0; c < channels; ++c) {
+            data[block + 4 * c + 2] = static_cast<char>(static_cast<unsigned char>(data[block + 4 * c + 2]) % 89);
+            data[block + 4 * c + 3] = 0;
+        }
+    }
+    return data;
+}
+
 // A 16-bit stereo 44.1 kHz track holding `data`: 176400 bytes a second.
 inline std::string StereoTrack(const std::string& data) {
     return Riff({Format(WAVE_FORMAT_PCM, 2, 44100, 16), {"data", data}});
