@@ -19,6 +19,10 @@ struct ByteRange {
 // mono of the tracks.
 unsigned OffsetAlignment(unsigned blockAlign);
 
+// Where the last whole frame of `dataSize` bytes of sound ends: no range
+// reaches past it, and one that begins there holds nothing.
+unsigned WholeFramesEnd(unsigned dataSize, unsigned blockAlign);
+
 // The bytes of a range from `startMs` to `endMs` at `bytesPerSecond`: each
 // time times the rate times 0.001 in floating point, truncated; the start
 // aligned down, the end up, and both kept within the data's whole frames. An

@@ -512,35 +512,85 @@ TEST_F(Playback, AStoppedOrReplacedPlaybackReportsNoEnd) {
 }
 
 // A file shorter than its "data" chunk claims: the range ends with what was
-// read, and no byte that was not read is played.
+// read, and no byte that was not read is played. The segments after it lie
+// past the file's end: the track is at fault there.
 TEST_F(Playback, AFileShorterThanItsDataChunkEndsTheRangeWithWhatItHolds) {
     const std::string sound = Sound(30000);
     AddTrack(L"a.wav", Riff({Format(WAVE_FORMAT_PCM, 2, 44100, 16), {"data", sound}}, "WAVE", 200000));
     host.SetTable({{L"a.wav", 100, 400}, {L"a.wav", 500, 600}, {L"a.wav", 650, 700}});
-    PlayToTheEnd(0);
+    const unsigned playback = PlayToTheEnd(0);
     const auto streams = Captured(30000 - Byte(100));
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100)))) << "bytes past the file's end were played";
-    EXPECT_TRUE(host.LitAtEnd().empty());
+    EXPECT_EQ(host.Missing(), 1);
+    EXPECT_EQ(host.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}, {'S', 1, playback}}));
     ExpectDeviceClosedAsOftenAsOpened();
 }
 
-// A range that starts at or past the data's end plays nothing, however its
-// times fall; the ranges after it play as ever.
-TEST_F(Playback, ARangeBeyondTheDataPlaysNothingAndTheNextOnePlays) {
-    const std::string sound = Sound(100000);  // 567 ms
-    AddTrack(L"a.wav", StereoTrack(sound));
-    host.SetTable({{L"a.wav", 100, 200}, {L"a.wav", 5000, 6000}, {L"a.wav", 300, 400}});
-    PlayToTheEnd(0);
-    // 7640..35280, the gap to 5000 ms (the rest of the data), nothing of the
-    // second, the gap from 6000 ms back to 300 ms (the 2 ms before 300 ms),
-    // then the third.
-    const std::string expected = sound.substr(Byte(100)) + sound.substr(52564, Byte(300) - 52564) +
-                                 sound.substr(Byte(300), Byte(400) - Byte(300));
-    const auto streams = Captured(expected.size());
-    ASSERT_EQ(streams.size(), 1u);
-    EXPECT_TRUE(SameBytes(streams[0], expected));
-    EXPECT_TRUE(host.LitAtEnd().empty());
+// A segment that begins where its track's sound has ended is the track's
+// fault, as an unreadable header is: the dialog, after whatever of the track
+// was queued before it, and nothing after it. A gap that begins there, and a
+// segment that the sound's end only cuts short, play as ever.
+TEST_F(Playback, ASegmentBeyondItsTracksSoundBringsUpTheDialog) {
+    struct Case {
+        std::string what;
+        std::string a;  // written as "a.wav"
+        std::vector<TestSegment> table;
+        int dialogs;
+        std::string written;  // what the device is handed, in order
+        std::string kinds;    // of the reports, in order
+        unsigned opened;      // devices opened
+    };
+    const std::string sound = Sound(100000);      // 567 ms
+    const std::string second = Sound(176400, 3);  // 1 s, which its length counts as 1002 ms
+    const std::string b = Sound(100000, 2);
+    AddTrack(L"b.wav", StereoTrack(b));
+    const std::string bHeard = b.substr(0, Byte(100));
+    const auto cutShort = [](const std::string& data) {
+        return Riff({Format(WAVE_FORMAT_PCM, 2, 44100, 16), {"data", data}}, "WAVE", 400000);
+    };
+    std::vector<Case> cases;
+    for (const damaged::TrackFile& file : damaged::NoSoundForTheSegment())
+        cases.push_back({file.name, file.head, {{L"a.wav", 100, 200}, {L"b.wav", 0, 100}}, 1, "", "E", 0});
+    cases.push_back({"a segment past the sound, after one that it holds",
+                     StereoTrack(sound),
+                     {{L"a.wav", 100, 200}, {L"a.wav", 5000, 6000}, {L"a.wav", 300, 400}},
+                     1,
+                     sound.substr(Byte(100)),  // the gap up to it ends with the sound
+                     "SFSE",
+                     1});
+    cases.push_back({"a segment past what a file cut short holds",
+                     cutShort(sound),
+                     {{L"a.wav", 100, 200}, {L"a.wav", 1000, 1100}, {L"b.wav", 0, 100}},
+                     1,
+                     sound.substr(Byte(100)),
+                     "SFSE",
+                     1});
+    cases.push_back({"a gap that begins at the sound's end",
+                     StereoTrack(second),
+                     {{L"a.wav", 500, 1000}, {L"b.wav", 0, 100}},
+                     0,
+                     second.substr(Byte(500)) + bHeard,
+                     "SFSFE",
+                     2});
+    cases.push_back({"a segment that the sound's end cuts short", StereoTrack(second), {{L"a.wav", 800, 1500}}, 0,
+                     second.substr(Byte(800)), "SFE", 1});
+    cases.push_back({"a segment that the end of a file cut short cuts short", cutShort(second),
+                     {{L"a.wav", 800, 1500}}, 0, second.substr(Byte(800)), "SFE", 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AddTrack(L"a.wav", c.a);
+        CountingProbe watching;
+        RecordingHost caseHost(c.table);
+        (void)PlayWatched(caseHost, watching);
+        EXPECT_EQ(caseHost.Missing(), c.dialogs) << c.what;
+        EXPECT_TRUE(SameBytes(watching.Written(), c.written)) << c.what;
+        std::string kinds;
+        for (const Report& report : caseHost.AllReports()) kinds += report.kind;
+        EXPECT_EQ(kinds, c.kinds) << c.what;
+        EXPECT_EQ(watching.Succeeded(WaveOutCall::Open), c.opened) << c.what;
+        EXPECT_EQ(watching.Succeeded(WaveOutCall::Open), watching.Succeeded(WaveOutCall::Close)) << c.what;
+    }
 }
 
 // Compressed blocks larger than a chunk: each chunk holds whole blocks, and

@@ -714,11 +714,16 @@ enum class Outcome { Dialog, EndsAtTheStop, ExactSound };
 struct DamagedCase {
     damaged::TrackFile file;  // no head: the sample's track, rewritten
     Outcome outcome;
+    // 32: the table's last segment is clicked; 31: track 31's last, which the
+    // sample's track 32 follows.
+    int track = 32;
 };
 
 std::vector<DamagedCase> DamagedCases() {
     std::vector<DamagedCase> cases;
     for (const damaged::TrackFile& file : damaged::Unplayable()) cases.push_back({file, Outcome::Dialog});
+    for (const damaged::TrackFile& file : damaged::NoSoundForTheSegment())
+        cases.push_back({file, Outcome::Dialog, 31});
     cases.push_back({damaged::TinyChunksWithoutSound(), Outcome::EndsAtTheStop});
     cases.push_back({{"ExtensibleHeaderAndAnOddChunk", "", 0, 0, ""}, Outcome::ExactSound});
     return cases;
@@ -743,7 +748,8 @@ class DamagedTrack : public Reading, public testing::WithParamInterface<std::tup
 TEST_P(DamagedTrack, BringsTheDialogOrItsSoundAndTheProgramEndsCleanly) {
     const auto [variant, row] = GetParam();
     const DamagedCase c = DamagedCases()[static_cast<size_t>(row)];
-    const std::wstring trackFile = folder.File(TrackFileName(32));
+    const std::wstring trackFile = folder.File(TrackFileName(c.track));
+    if (c.track == 31) AddTracks({32});
     if (c.outcome == Outcome::ExactSound) {
         AddTracks({32});
         ASSERT_TRUE(folder.RemoveFile(TrackFileName(32)));  // a link to the sample's own track
@@ -751,8 +757,12 @@ TEST_P(DamagedTrack, BringsTheDialogOrItsSoundAndTheProgramEndsCleanly) {
     } else {
         ASSERT_TRUE(c.file.Write(trackFile.c_str()));
     }
-    Start(variant, 100000000);  // the page opens at the book's last row, on track 32
-    const auto word = LastSegmentWord();
+    if (c.track == 32) {
+        Start(variant, 100000000);  // the page opens at the book's last row, on track 32
+    } else {
+        Start(variant);
+    }
+    const auto word = c.track == 32 ? LastSegmentWord() : LastOfTrack31Word();
     ASSERT_TRUE(word.has_value());
     ASSERT_TRUE(reader.RightClick(*word));
     const ULONGLONG kMostBusyMs = 250;  // of a second; a spinning thread takes nearly all of it
@@ -764,7 +774,8 @@ TEST_P(DamagedTrack, BringsTheDialogOrItsSoundAndTheProgramEndsCleanly) {
         EXPECT_LT(BusyMsDuring(reader.ProcessId(), 1000), kMostBusyMs) << "busy while the dialog is up";
         ASSERT_TRUE(ClosePurchaseDialog(dialog));
         EXPECT_FALSE(SomethingLit());
-        EXPECT_TRUE(audio::Streams().empty()) << "sound from a damaged track";
+        SettledBytes();  // a playback that went on after the dialog would be heard by now
+        EXPECT_TRUE(audio::Streams().empty()) << "sound from a damaged track, or from the track after it";
         break;
     }
     case Outcome::EndsAtTheStop:
