@@ -146,7 +146,11 @@ void SoundPlayer::CountDevicesOnce() {
 // change of track waits until the old track's chunks have all come back.
 SoundPlayer::OpenResult SoundPlayer::OpenTrack() {
     const TCHAR* name = ring.CurrentSlot().range.TrackName();
-    if (device && track.IsOpen() && SameTrackName(name, openTrack.TrackName())) return OpenResult::Opened;
+    if (device && track.IsOpen() && SameTrackName(name, openTrack.TrackName())) {
+        if (!SegmentBeyondTheSound()) return OpenResult::Opened;
+        // What is queued of the track is heard first, as before a change of track.
+        return WaitForEmptyRing(true) ? OpenResult::Unplayable : OpenResult::Stopped;
+    }
     track.Close();
     if (device) {
         if (!WaitForEmptyRing(true)) return OpenResult::Stopped;
@@ -163,6 +167,7 @@ SoundPlayer::OpenResult SoundPlayer::OpenWaveFile() {
     TraceDuration(track.DataSize(), track.Format());
     // The device is never given a format whose fields disagree: it trusts them.
     if (!IsPlayableFormat(track.Format(), track.FormatBytes())) return OpenResult::Unplayable;
+    if (SegmentBeyondTheSound()) return OpenResult::Unplayable;
     HWAVEOUT opened = nullptr;
     const MMRESULT result = WaveOut::Open(&opened, &track.Format(), reinterpret_cast<DWORD_PTR>(&WaveOutCallback),
                                           reinterpret_cast<DWORD_PTR>(this));
@@ -188,14 +193,29 @@ void SoundPlayer::TraceDuration(unsigned dataSize, const WAVEFORMATEX& format) {
     TraceLine::AppendTime(trace.AppendText("File duration "), duration).EndLine(0);
 }
 
-void SoundPlayer::ComputeByteRange() {
+// Within what the file holds: a file cut short ends its sound where it ends.
+ByteRange SoundPlayer::CurrentRangeBytes() const {
     const PlayRangeBase& range = ring.CurrentSlot().range;
     const WAVEFORMATEX& format = track.Format();
-    const ByteRange bytes = RangeBytes(range.StartMilliseconds(), range.EndMilliseconds(), format.nAvgBytesPerSec,
-                                       format.nBlockAlign, track.DataSize());
+    return RangeBytes(range.StartMilliseconds(), range.EndMilliseconds(), format.nAvgBytesPerSec,
+                      format.nBlockAlign, track.ReadableSize());
+}
+
+void SoundPlayer::ComputeByteRange() {
+    const ByteRange bytes = CurrentRangeBytes();
     startByte = bytes.start;
     endByte = bytes.end;
     readPosition = startByte;
+}
+
+// A segment that begins where the track's sound has already ended (a "data"
+// chunk of next to nothing, a file cut short) cannot be heard: the track is
+// at fault, as one whose header cannot be read, and the user is told so
+// rather than hearing the book go on elsewhere. A gap there (index -1) only
+// means that the sound ended with the segment before it.
+bool SoundPlayer::SegmentBeyondTheSound() const {
+    if (ring.CurrentSlot().range.SegmentIndex() == -1) return false;
+    return CurrentRangeBytes().start >= WholeFramesEnd(track.ReadableSize(), track.Format().nBlockAlign);
 }
 
 bool SoundPlayer::StreamRange() {

@@ -5,6 +5,7 @@
 
 #include "audio/PlayRange.h"
 #include "audio/SlotRing.h"
+#include "audio/TrackBytes.h"
 #include "audio/WaveOut.h"
 #include "audio/WaveTrack.h"
 #include "base/KernelHandles.h"
@@ -84,7 +85,9 @@ private:
     OpenResult OpenWaveFile();
     static bool StopRequestedOf(void* player);
     void TraceDuration(unsigned dataSize, const WAVEFORMATEX& format);
+    ByteRange CurrentRangeBytes() const;
     void ComputeByteRange();
+    [[nodiscard]] bool SegmentBeyondTheSound() const;
     // False when the device failed: the playback ends.
     [[nodiscard]] bool StreamRange();
     unsigned AllocateChunk(PlaySlot& slot);

@@ -18,12 +18,16 @@ unsigned OffsetAlignment(unsigned blockAlign) {
     return blockAlign % 2 == 0 ? blockAlign : 2 * blockAlign;
 }
 
+// An 8-bit mono track may end on an odd byte.
+unsigned WholeFramesEnd(unsigned dataSize, unsigned blockAlign) {
+    const unsigned frame = blockAlign == 0 ? 1 : blockAlign;
+    return dataSize - dataSize % frame;
+}
+
 ByteRange RangeBytes(unsigned startMs, unsigned endMs, unsigned bytesPerSecond, unsigned blockAlign,
                      unsigned dataSize) {
     const unsigned align = OffsetAlignment(blockAlign);
-    // The data's last whole frame: an 8-bit mono track may end on an odd byte.
-    const unsigned frame = blockAlign == 0 ? 1 : blockAlign;
-    const unsigned limit = dataSize - dataSize % frame;
+    const unsigned limit = WholeFramesEnd(dataSize, blockAlign);
     if (endMs < startMs) startMs = endMs < 2 ? 0 : endMs - 2;
     ByteRange range;
     range.start = TimeToByte(startMs, bytesPerSecond, limit);
@@ -40,6 +44,10 @@ ByteRange RangeBytes(unsigned startMs, unsigned endMs, unsigned bytesPerSecond, 
 unsigned NextChunkSize(unsigned remaining, unsigned blockAlign) {
     if (remaining < kLastChunkBelow) return remaining;
     const unsigned align = OffsetAlignment(blockAlign);
+    // Compressed blocks may be larger than a chunk (ADPCM's reach 32 KB): a
+    // chunk of no whole block would hold nothing, and the range would end
+    // unheard.
+    if (align > kChunkBytes) return align < remaining ? align : remaining;
     return kChunkBytes - kChunkBytes % align;
 }
 

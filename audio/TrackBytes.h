@@ -19,6 +19,10 @@ struct ByteRange {
 // mono of the tracks.
 unsigned OffsetAlignment(unsigned blockAlign);
 
+// Where the last whole frame of `dataSize` bytes of sound ends: no range
+// reaches past it, and one that begins there holds nothing.
+unsigned WholeFramesEnd(unsigned dataSize, unsigned blockAlign);
+
 // The bytes of a range from `startMs` to `endMs` at `bytesPerSecond`: each
 // time times the rate times 0.001 in floating point, truncated; the start
 // aligned down, the end up, and both kept within the data's whole frames. An
@@ -27,7 +31,9 @@ ByteRange RangeBytes(unsigned startMs, unsigned endMs, unsigned bytesPerSecond, 
                      unsigned dataSize);
 
 // The next chunk of a range with `remaining` bytes left: everything when
-// fewer than 20001 remain, else 10000 bytes (a whole number of blocks).
+// fewer than 20001 remain, else 10000 bytes' worth of whole blocks; where a
+// block (or the two that an odd block is aligned to) is larger than that, one
+// such unit, and never more than remains.
 unsigned NextChunkSize(unsigned remaining, unsigned blockAlign);
 
 // The track's length in milliseconds as the gap at its end uses it: the data

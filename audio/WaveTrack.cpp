@@ -37,6 +37,7 @@ bool WaveTrack::Open(const TCHAR* name, WalkStop stop) {
     formatBytes = 0;
     dataOffset = 0;
     dataSize = 0;
+    readableSize = 0;
     if (!name) return false;
     // mmioOpen takes a writable name; it only reads it when opening.
     file.Reset(mmioOpen(const_cast<TCHAR*>(name), nullptr, MMIO_ALLOCBUF | MMIO_READ));
@@ -68,6 +69,8 @@ bool WaveTrack::FindChunks(unsigned long long end, WalkStop stop) {
             // What lies past the reachable bytes cannot be played: the sound ends there.
             const unsigned long long reachable = kLastReachable - body;
             dataSize = size < reachable ? size : static_cast<unsigned>(reachable);
+            const unsigned long long held = end - body;
+            readableSize = dataSize < held ? dataSize : static_cast<unsigned>(held);
             return true;
         }
         at = body + size + (size & 1);

@@ -44,7 +44,11 @@ public:
     // How many bytes of the "fmt " chunk are held (the rest of the room is 0).
     unsigned FormatBytes() const { return formatBytes; }
     unsigned DataOffset() const { return dataOffset; }
+    // The size that the "data" chunk states: the track's length counts it.
     unsigned DataSize() const { return dataSize; }
+    // How much of that sound the file really holds: less when the file ends
+    // before its "data" chunk says. No byte beyond it can be played.
+    unsigned ReadableSize() const { return readableSize; }
 
     // To `byte` of the sound data; false when the file cannot go there.
     [[nodiscard]] bool SeekData(unsigned byte);
@@ -62,4 +66,5 @@ private:
     unsigned formatBytes = 0;
     unsigned dataOffset = 0;
     unsigned dataSize = 0;
+    unsigned readableSize = 0;
 };

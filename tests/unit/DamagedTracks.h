@@ -79,6 +79,20 @@ inline std::vector<TrackFile> Unplayable() {
     };
 }
 
+// Headers that read well over sound that is all but missing: a "data" chunk
+// that states no bytes or three, and a file cut right after its 44-byte
+// header, whose "data" chunk states twenty minutes. A segment a moment into
+// the track lies beyond the sound that any of them holds.
+inline std::vector<TrackFile> NoSoundForTheSegment() {
+    const std::uint32_t twentyMinutes = 22050 * 2 * 60 * 20;
+    const std::string header = ChunkBytes(PlainFormat()) + ChunkHeader("data", twentyMinutes);
+    return {
+        {"DataOfNoBytes", Riff({PlainFormat(), {"data", ""}}), 0, 0, ""},
+        {"DataOfThreeBytes", Riff({PlainFormat(), {"data", "\x01\x02\x03"}}), 0, 0, ""},
+        {"CutAfterTheHeader", RiffHeader(12 + header.size() + twentyMinutes) + header, 0, 0, ""},
+    };
+}
+
 // Nearly 2 GB of zeros after the format: a quarter of a billion empty chunks,
 // and no "data" among them. Walking them takes many seconds.
 inline TrackFile TinyChunksWithoutSound() {

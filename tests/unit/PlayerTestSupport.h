@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ struct Report {
     unsigned playback;
     bool operator==(const Report& o) const { return kind == o.kind && index == o.index && playback == o.playback; }
 };
+
+inline void PrintTo(const Report& report, std::ostream* out) {
+    *out << report.kind << report.index << " of playback " << report.playback;
+}
 
 class RecordingHost : public PlaybackHost {
 public:

@@ -27,9 +27,12 @@ protected:
         // Other tests load other books: this one needs the window's own.
         reader.Start();
         ReaderAtTopOfBook();
-        // The first segments' track, beside the book: a track that opens, so
-        // that only the device is missing and no dialog comes up.
-        ASSERT_TRUE(wavefiles::WriteFile(L"mrg9_01.WAV", wavefiles::StereoTrack(wavefiles::Sound(4000))));
+        // The first segments' track, beside the book: a track that opens and
+        // holds sound for all of its segments (thirteen minutes at 100 bytes
+        // a second), so that only the device is missing and no dialog comes up.
+        const std::string thirteenMinutes(100 * 60 * 13, '\x80');
+        ASSERT_TRUE(wavefiles::WriteFile(
+            L"mrg9_01.WAV", wavefiles::Riff({wavefiles::Format(WAVE_FORMAT_PCM, 1, 100, 8), {"data", thirteenMinutes}})));
         if (reader.Playing()) RightClickAt(Point(0, 0));
     }
     void TearDown() override {

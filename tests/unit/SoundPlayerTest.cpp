@@ -46,6 +46,22 @@ protected:
         return e2e::audio::Streams();
     }
 
+    // A playback from segment 0 of `caseHost`'s table by a player of its
+    // own, its wave output watched by `watching`, until it ends by itself:
+    // its number.
+    unsigned PlayWatched(RecordingHost& caseHost, CountingProbe& watching) {
+        SetWaveOutProbe(&watching);
+        unsigned playback = 0;
+        {
+            SegmentAudioPlayer casePlayer(&caseHost);
+            playback = casePlayer.Play(0);
+            EXPECT_NE(playback, 0u);
+            EXPECT_TRUE(casePlayer.WaitUntilIdle(kPlaybackTimeoutMs)) << "the playback did not end";
+        }
+        SetWaveOutProbe(&probe);
+        return playback;
+    }
+
     void ExpectDeviceClosedAsOftenAsOpened() {
         EXPECT_EQ(probe.Succeeded(WaveOutCall::Open), probe.Succeeded(WaveOutCall::Close));
         EXPECT_EQ(probe.Succeeded(WaveOutCall::Prepare), probe.Succeeded(WaveOutCall::Unprepare))
@@ -459,18 +475,11 @@ TEST_F(Playback, APlaybackThatEndsByItselfReportsItsEndOnceAndLast) {
     };
     AddTrack(L"a.wav", StereoTrack(Sound(200000)));
     for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.what);
         CountingProbe caseProbe;
         if (c.noDevice) caseProbe.FailAt(WaveOutCall::Open, 1, MMSYSERR_NODRIVER);
-        SetWaveOutProbe(&caseProbe);
         RecordingHost caseHost(c.table);
-        unsigned playback = 0;
-        {
-            SegmentAudioPlayer casePlayer(&caseHost);
-            playback = casePlayer.Play(0);
-            ASSERT_NE(playback, 0u) << c.what;
-            ASSERT_TRUE(casePlayer.WaitUntilIdle(kPlaybackTimeoutMs)) << c.what;
-        }
-        SetWaveOutProbe(&probe);
+        const unsigned playback = PlayWatched(caseHost, caseProbe);
         std::string kinds;
         for (const Report& report : caseHost.AllReports()) {
             kinds += report.kind;
@@ -503,35 +512,139 @@ TEST_F(Playback, AStoppedOrReplacedPlaybackReportsNoEnd) {
 }
 
 // A file shorter than its "data" chunk claims: the range ends with what was
-// read, and no byte that was not read is played.
+// read, and no byte that was not read is played. The segments after it lie
+// past the file's end: the track is at fault there.
 TEST_F(Playback, AFileShorterThanItsDataChunkEndsTheRangeWithWhatItHolds) {
     const std::string sound = Sound(30000);
     AddTrack(L"a.wav", Riff({Format(WAVE_FORMAT_PCM, 2, 44100, 16), {"data", sound}}, "WAVE", 200000));
     host.SetTable({{L"a.wav", 100, 400}, {L"a.wav", 500, 600}, {L"a.wav", 650, 700}});
-    PlayToTheEnd(0);
+    const unsigned playback = PlayToTheEnd(0);
     const auto streams = Captured(30000 - Byte(100));
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100)))) << "bytes past the file's end were played";
-    EXPECT_TRUE(host.LitAtEnd().empty());
+    EXPECT_EQ(host.Missing(), 1);
+    EXPECT_EQ(host.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}, {'S', 1, playback}}));
     ExpectDeviceClosedAsOftenAsOpened();
 }
 
-// A range that starts at or past the data's end plays nothing, however its
-// times fall; the ranges after it play as ever.
-TEST_F(Playback, ARangeBeyondTheDataPlaysNothingAndTheNextOnePlays) {
-    const std::string sound = Sound(100000);  // 567 ms
-    AddTrack(L"a.wav", StereoTrack(sound));
-    host.SetTable({{L"a.wav", 100, 200}, {L"a.wav", 5000, 6000}, {L"a.wav", 300, 400}});
-    PlayToTheEnd(0);
-    // 7640..35280, the gap to 5000 ms (the rest of the data), nothing of the
-    // second, the gap from 6000 ms back to 300 ms (the 2 ms before 300 ms),
-    // then the third.
-    const std::string expected = sound.substr(Byte(100)) + sound.substr(52564, Byte(300) - 52564) +
-                                 sound.substr(Byte(300), Byte(400) - Byte(300));
-    const auto streams = Captured(expected.size());
-    ASSERT_EQ(streams.size(), 1u);
-    EXPECT_TRUE(SameBytes(streams[0], expected));
-    EXPECT_TRUE(host.LitAtEnd().empty());
+// A segment that begins where its track's sound has ended is the track's
+// fault, as an unreadable header is: the dialog, after whatever of the track
+// was queued before it, and nothing after it. A gap that begins there, and a
+// segment that the sound's end only cuts short, play as ever.
+TEST_F(Playback, ASegmentBeyondItsTracksSoundBringsUpTheDialog) {
+    struct Case {
+        std::string what;
+        std::string a;  // written as "a.wav"
+        std::vector<TestSegment> table;
+        int dialogs;
+        std::string written;  // what the device is handed, in order
+        std::string kinds;    // of the reports, in order
+        unsigned opened;      // devices opened
+    };
+    const std::string sound = Sound(100000);      // 567 ms
+    const std::string second = Sound(176400, 3);  // 1 s, which its length counts as 1002 ms
+    const std::string b = Sound(100000, 2);
+    AddTrack(L"b.wav", StereoTrack(b));
+    const std::string bHeard = b.substr(0, Byte(100));
+    const auto cutShort = [](const std::string& data) {
+        return Riff({Format(WAVE_FORMAT_PCM, 2, 44100, 16), {"data", data}}, "WAVE", 400000);
+    };
+    std::vector<Case> cases;
+    for (const damaged::TrackFile& file : damaged::NoSoundForTheSegment())
+        cases.push_back({file.name, file.head, {{L"a.wav", 100, 200}, {L"b.wav", 0, 100}}, 1, "", "E", 0});
+    cases.push_back({"a segment past the sound, after one that it holds",
+                     StereoTrack(sound),
+                     {{L"a.wav", 100, 200}, {L"a.wav", 5000, 6000}, {L"a.wav", 300, 400}},
+                     1,
+                     sound.substr(Byte(100)),  // the gap up to it ends with the sound
+                     "SFSE",
+                     1});
+    cases.push_back({"a segment past what a file cut short holds",
+                     cutShort(sound),
+                     {{L"a.wav", 100, 200}, {L"a.wav", 1000, 1100}, {L"b.wav", 0, 100}},
+                     1,
+                     sound.substr(Byte(100)),
+                     "SFSE",
+                     1});
+    cases.push_back({"a gap that begins at the sound's end",
+                     StereoTrack(second),
+                     {{L"a.wav", 500, 1000}, {L"b.wav", 0, 100}},
+                     0,
+                     second.substr(Byte(500)) + bHeard,
+                     "SFSFE",
+                     2});
+    cases.push_back({"a segment that the sound's end cuts short", StereoTrack(second), {{L"a.wav", 800, 1500}}, 0,
+                     second.substr(Byte(800)), "SFE", 1});
+    cases.push_back({"a segment that the end of a file cut short cuts short", cutShort(second),
+                     {{L"a.wav", 800, 1500}}, 0, second.substr(Byte(800)), "SFE", 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AddTrack(L"a.wav", c.a);
+        CountingProbe watching;
+        RecordingHost caseHost(c.table);
+        (void)PlayWatched(caseHost, watching);
+        EXPECT_EQ(caseHost.Missing(), c.dialogs) << c.what;
+        EXPECT_TRUE(SameBytes(watching.Written(), c.written)) << c.what;
+        std::string kinds;
+        for (const Report& report : caseHost.AllReports()) kinds += report.kind;
+        EXPECT_EQ(kinds, c.kinds) << c.what;
+        EXPECT_EQ(watching.Succeeded(WaveOutCall::Open), c.opened) << c.what;
+        EXPECT_EQ(watching.Succeeded(WaveOutCall::Open), watching.Succeeded(WaveOutCall::Close)) << c.what;
+    }
+}
+
+// Compressed blocks larger than a chunk: each chunk holds whole blocks, and
+// every byte of every range reaches the device, the segments reported in
+// order. (Offsets fall on whole blocks, on pairs of them where a block is odd.)
+TEST_F(Playback, TracksOfBlocksLargerThanAChunkPlayEveryByteOfTheirRanges) {
+    struct Span {
+        unsigned first, end;  // blocks
+    };
+    struct Case {
+        const char* what;
+        std::string format;
+        std::uint16_t blockAlign;
+        std::string sound;
+        std::vector<TestSegment> table;
+        std::vector<Span> ranges;  // the first segment, the gap, the second segment
+    };
+    const std::vector<Case> cases = {
+        // 44118 bytes a second: 0 to 44118 is blocks 0 to 3, 44118 to 66177
+        // blocks 2 to 5, 66177 to 176472 blocks 4 to 11.
+        {"IMA ADPCM stereo in blocks of 16384 bytes",
+         ImaAdpcmFields(2, 44100, 16384, ImaAdpcmSamplesPerBlock(2, 16384)),
+         16384,
+         ImaAdpcmSound(2, 16384, 12),
+         {{L"a.wav", 0, 1000}, {L"a.wav", 1500, 4000}},
+         {{0, 3}, {2, 5}, {4, 11}}},
+        // 11038 bytes a second, in pairs of blocks: 0 to 22076 is blocks 0 to
+        // 6, 22076 to 27595 blocks 4 to 6, 27595 to 88304 blocks 4 to 18.
+        {"MS ADPCM mono in blocks of 5001 bytes",
+         MsAdpcmFields(1, 22050, 5001, MsAdpcmSamplesPerBlock(1, 5001)),
+         5001,
+         MsAdpcmSound(1, 5001, 20),
+         {{L"a.wav", 0, 2000}, {L"a.wav", 2500, 8000}},
+         {{0, 6}, {4, 6}, {4, 18}}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(e2e::audio::Reset());
+        SCOPED_TRACE(c.what);
+        AddTrack(L"a.wav", Riff({{"fmt ", c.format}, {"data", c.sound}}));
+        CountingProbe watching;
+        RecordingHost caseHost(c.table);
+        const unsigned playback = PlayWatched(caseHost, watching);
+        std::string expected;
+        for (const Span& span : c.ranges)
+            expected += c.sound.substr(span.first * c.blockAlign, (span.end - span.first) * c.blockAlign);
+        EXPECT_EQ(caseHost.Missing(), 0) << c.what;
+        EXPECT_TRUE(SameBytes(watching.Written(), expected)) << c.what;
+        for (unsigned size : watching.Writes()) EXPECT_EQ(size % c.blockAlign, 0u) << c.what << ": a chunk of " << size;
+        EXPECT_EQ(caseHost.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}, {'S', 1, playback},
+                                                           {'F', 1, playback}}))
+            << c.what;
+        EXPECT_TRUE(e2e::audio::WaitForBytes(1, 10000)) << c.what << ": nothing was heard";
+        EXPECT_EQ(watching.Succeeded(WaveOutCall::Prepare), watching.Succeeded(WaveOutCall::Unprepare)) << c.what;
+    }
 }
 
 TEST_F(Playback, ATrackOfFewerThan1000BytesASecondHasALength) {

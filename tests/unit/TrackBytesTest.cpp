@@ -63,21 +63,68 @@ std::vector<unsigned> Chunks(unsigned bytes, unsigned blockAlign) {
     return sizes;
 }
 
-TEST(ChunkSizes, TenThousandBytesUntilFewerThan20001Remain) {
-    EXPECT_EQ(Chunks(45000, 2), (std::vector<unsigned>{10000, 10000, 10000, 15000}));
-    EXPECT_EQ(Chunks(20000, 2), (std::vector<unsigned>{20000}));
-    EXPECT_EQ(Chunks(20001, 1), (std::vector<unsigned>{10000, 10001}));
-    EXPECT_EQ(Chunks(2, 2), (std::vector<unsigned>{2}));
-    EXPECT_EQ(NextChunkSize(0, 2), 0u);
+struct ChunkCase {
+    const char* what;
+    unsigned bytes, blockAlign;
+    std::vector<unsigned> chunks;
+};
+
+const ChunkCase kChunkCases[] = {
+    {"ten thousand bytes until fewer than 20001 remain", 45000, 2, {10000, 10000, 10000, 15000}},
+    {"twice ten thousand bytes go as one chunk", 20000, 2, {20000}},
+    {"20001 bytes go as two", 20001, 1, {10000, 10001}},
+    {"one frame", 2, 2, {2}},
+    {"6-byte frames: the whole frames of ten thousand bytes", 60000, 6, {9996, 9996, 9996, 9996, 9996, 10020}},
+    {"blocks of exactly ten thousand bytes", 30000, 10000, {10000, 20000}},
+    {"even blocks of 5000 bytes, two a chunk", 40000, 5000, {10000, 10000, 20000}},
+    {"odd blocks of 4999 bytes, aligned in pairs within a chunk", 39992, 4999, {9998, 9998, 19996}},
+    // Blocks larger than a chunk: one block a chunk (two where the block is
+    // odd, as offsets are aligned to pairs of them).
+    {"ADPCM blocks of 16384 bytes, three of them", 49152, 16384, {16384, 16384, 16384}},
+    {"ADPCM blocks of 16384 bytes, two of them", 32768, 16384, {16384, 16384}},
+    {"one ADPCM block of 16384 bytes", 16384, 16384, {16384}},
+    {"odd blocks of 5001 bytes, in pairs", 30006, 5001, {10002, 10002, 10002}},
+    {"odd blocks of 5001 bytes, two pairs", 20004, 5001, {10002, 10002}},
+    {"odd blocks of 10001 bytes, in pairs", 40004, 10001, {20002, 20002}},
+    {"an odd block of 32767 bytes at the data's end: no more than remains", 32767, 32767, {32767}},
+    {"a pair of the largest odd blocks goes whole", 131070, 65535, {131070}},
+};
+
+class ChunkSizesTable : public ::testing::TestWithParam<ChunkCase> {};
+
+TEST_P(ChunkSizesTable, CutTheRangeIntoChunksOfWholeBlocks) {
+    const ChunkCase& c = GetParam();
+    const std::vector<unsigned> chunks = Chunks(c.bytes, c.blockAlign);
+    EXPECT_EQ(chunks, c.chunks) << c.what;
+    unsigned total = 0;
+    for (size_t k = 0; k + 1 < chunks.size(); ++k) {
+        EXPECT_EQ(chunks[k] % c.blockAlign, 0u) << c.what << ": chunk " << k << " holds part of a block";
+    }
+    for (unsigned size : chunks) total += size;
+    EXPECT_EQ(total, c.bytes) << c.what << ": bytes of the range were never written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChunkSizesTable, ::testing::ValuesIn(kChunkCases),
+                         [](const ::testing::TestParamInfo<ChunkCase>& info) { return TestNameFrom(info.param.what); });
+
+TEST(ChunkSizes, OfRangesAtTheEdges) {
+    EXPECT_EQ(NextChunkSize(0, 2), 0u) << "nothing remains";
     EXPECT_EQ(NextChunkSize(4000000000u, 4), 10000u);
+    EXPECT_EQ(NextChunkSize(4000000000u, 16384), 16384u);
+    EXPECT_EQ(NextChunkSize(20001, 65535), 20001u) << "less than a pair of odd blocks remains: all of it";
+    EXPECT_EQ(NextChunkSize(20000, 16384), 20000u);
 }
 
 TEST(ChunkSizes, HoldWholeFramesOfEveryFormat) {
-    for (unsigned blockAlign : {1u, 2u, 3u, 4u, 6u, 8u}) {
-        for (unsigned size : Chunks(600000 - 600000 % (2 * blockAlign), blockAlign))
+    for (unsigned blockAlign : {1u, 2u, 3u, 4u, 6u, 8u, 5001u, 16384u}) {
+        const unsigned bytes = 600000 - 600000 % (2 * blockAlign);
+        unsigned total = 0;
+        for (unsigned size : Chunks(bytes, blockAlign)) {
             EXPECT_EQ(size % blockAlign, 0u) << "block " << blockAlign << ", chunk " << size;
+            total += size;
+        }
+        EXPECT_EQ(total, bytes) << "block " << blockAlign << ": the range is not written whole";
     }
-    EXPECT_EQ(NextChunkSize(60000, 6), 9996u);
 }
 
 TEST(TrackDuration, DividesByTheRatesWholeThousands) {

@@ -46,6 +46,47 @@ inline Chunk Format(std::uint16_t tag, std::uint16_t channels, std::uint32_t rat
                         Le16(bits) + extra};
 }
 
+// A "fmt " chunk's body with every field given, as an unusual or damaged
+// header states them.
+inline std::string FormatFields(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
+                                std::uint32_t bytesPerSecond, std::uint16_t blockAlign, std::uint16_t bits,
+                                const std::string& extra = "") {
+    return Le16(tag) + Le16(channels) + Le32(rate) + Le32(bytesPerSecond) + Le16(blockAlign) + Le16(bits) + extra;
+}
+
+// ADPCM codes a sample in 4 bits, two a byte, after a header of each
+// channel's: MS ADPCM's 7 bytes hold two samples, IMA ADPCM's 4 bytes one.
+inline std::uint16_t MsAdpcmSamplesPerBlock(std::uint16_t channels, std::uint16_t blockAlign) {
+    return static_cast<std::uint16_t>((blockAlign - 7u * channels) * 2u / channels + 2u);
+}
+inline std::uint16_t ImaAdpcmSamplesPerBlock(std::uint16_t channels, std::uint16_t blockAlign) {
+    return static_cast<std::uint16_t>((blockAlign - 4u * channels) * 2u / channels + 1u);
+}
+
+// The rate's blocks a second in bytes, truncated, as encoders write it.
+inline std::uint32_t BlockBytesPerSecond(std::uint32_t rate, std::uint16_t blockAlign, std::uint16_t samplesPerBlock) {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(rate) * blockAlign / samplesPerBlock);
+}
+
+// MS ADPCM as the system's codec writes it: blocks of `blockAlign` bytes, the
+// standard seven coefficient pairs.
+inline std::string MsAdpcmFields(std::uint16_t channels, std::uint32_t rate, std::uint16_t blockAlign,
+                                 std::uint16_t samplesPerBlock, std::uint16_t coefficients = 7,
+                                 std::uint16_t extraSize = 32) {
+    static const short kPairs[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+    std::string table;
+    for (unsigned i = 0; i < 7; ++i)
+        table += Le16(static_cast<std::uint16_t>(kPairs[i][0])) + Le16(static_cast<std::uint16_t>(kPairs[i][1]));
+    return FormatFields(WAVE_FORMAT_ADPCM, channels, rate, BlockBytesPerSecond(rate, blockAlign, samplesPerBlock),
+                        blockAlign, 4, Le16(extraSize) + Le16(samplesPerBlock) + Le16(coefficients) + table);
+}
+
+inline std::string ImaAdpcmFields(std::uint16_t channels, std::uint32_t rate, std::uint16_t blockAlign,
+                                  std::uint16_t samplesPerBlock, std::uint16_t bits = 4) {
+    return FormatFields(WAVE_FORMAT_IMA_ADPCM, channels, rate, BlockBytesPerSecond(rate, blockAlign, samplesPerBlock),
+                        blockAlign, bits, Le16(2) + Le16(samplesPerBlock));
+}
+
 // The sub-format of an extensible "fmt " chunk for format tag `tag`:
 // {tag-0000-0010-8000-00AA00389B71}.
 inline std::string SubFormat(std::uint32_t tag) {
@@ -70,6 +111,32 @@ inline std::string Sound(size_t bytes, unsigned seed = 1) {
     for (size_t i = 0; i < bytes; ++i) {
         state = state * 1664525u + 1013904223u;
         data[i] = static_cast<char>(state >> 24);
+    }
+    return data;
+}
+
+// `blocks` blocks of ADPCM sound whose headers a decoder takes (an MS
+// predictor among the seven standard ones and a delta of at least 16; an IMA
+// step index of 0 to 88 and its zero byte) and whose other bytes tell where
+// they stand, as Sound's do.
+inline std::string MsAdpcmSound(std::uint16_t channels, std::uint16_t blockAlign, unsigned blocks, unsigned seed = 1) {
+    std::string data = Sound(static_cast<size_t>(blockAlign) * blocks, seed);
+    for (size_t block = 0; block < data.size(); block += blockAlign) {
+        for (unsigned c = 0; c < channels; ++c) {
+            data[block + c] = static_cast<char>(static_cast<unsigned char>(data[block + c]) % 7);
+            data[block + channels + 2 * c + 1] &= 0x0F;  // a delta of 16 to 4095
+            data[block + channels + 2 * c] |= 0x10;
+        }
+    }
+    return data;
+}
+inline std::string ImaAdpcmSound(std::uint16_t channels, std::uint16_t blockAlign, unsigned blocks, unsigned seed = 1) {
+    std::string data = Sound(static_cast<size_t>(blockAlign) * blocks, seed);
+    for (size_t block = 0; block < data.size(); block += blockAlign) {
+        for (unsigned c = 0; c < channels; ++c) {
+            data[block + 4 * c + 2] = static_cast<char>(static_cast<unsigned char>(data[block + 4 * c + 2]) % 89);
+            data[block + 4 * c + 3] = 0;
+        }
     }
     return data;
 }

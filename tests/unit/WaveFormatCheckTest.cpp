@@ -7,7 +7,6 @@
 #include <windows.h>
 #include <mmreg.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,12 +20,6 @@ namespace {
 
 using namespace wavefiles;
 
-// A "fmt " chunk's body with every field given.
-std::string Fields(WORD tag, WORD channels, DWORD rate, DWORD bytesPerSecond, WORD blockAlign, WORD bits,
-                   const std::string& extra = "") {
-    return Le16(tag) + Le16(channels) + Le32(rate) + Le32(bytesPerSecond) + Le16(blockAlign) + Le16(bits) + extra;
-}
-
 const std::string kPcmSubFormat = SubFormat(WAVE_FORMAT_PCM);
 const std::string kFloatSubFormat = SubFormat(WAVE_FORMAT_IEEE_FLOAT);
 const std::string kOtherSubFormat = SubFormat(0x92);
@@ -36,44 +29,9 @@ std::string Extensible(WORD channels, DWORD rate, WORD bits, WORD validBits, con
     return ExtensibleFormat(channels, rate, bits, validBits, subFormat, 3, extraSize).body;
 }
 
-// MS ADPCM as the system's codec writes it: blocks of `blockAlign` bytes, the
-// standard seven coefficient pairs.
-std::string MsAdpcm(WORD channels, DWORD rate, WORD blockAlign, WORD samplesPerBlock, WORD coefficients = 7,
-                    WORD extraSize = 32) {
-    static const short kPairs[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
-    std::string table;
-    for (unsigned i = 0; i < 7; ++i)
-        table += Le16(static_cast<WORD>(kPairs[i][0])) + Le16(static_cast<WORD>(kPairs[i][1]));
-    const DWORD bytesPerSecond = rate * blockAlign / samplesPerBlock;
-    return Fields(WAVE_FORMAT_ADPCM, channels, rate, bytesPerSecond, blockAlign, 4,
-                  Le16(extraSize) + Le16(samplesPerBlock) + Le16(coefficients) + table);
-}
-
-std::string ImaAdpcm(WORD channels, DWORD rate, WORD blockAlign, WORD samplesPerBlock, WORD bits = 4) {
-    const DWORD bytesPerSecond = rate * blockAlign / samplesPerBlock;
-    return Fields(WAVE_FORMAT_IMA_ADPCM, channels, rate, bytesPerSecond, blockAlign, bits,
-                  Le16(2) + Le16(samplesPerBlock));
-}
-
 std::string Gsm(WORD channels, WORD blockAlign, WORD samplesPerBlock) {
-    return Fields(WAVE_FORMAT_GSM610, channels, 8000, 1625, blockAlign, 0, Le16(2) + Le16(samplesPerBlock));
+    return FormatFields(WAVE_FORMAT_GSM610, channels, 8000, 1625, blockAlign, 0, Le16(2) + Le16(samplesPerBlock));
 }
-
-// The format as the player holds it: the chunk's bytes up to its room, the
-// rest 0, and an extra size that never states more than is held.
-struct HeldFormat {
-    explicit HeldFormat(const std::string& chunk) {
-        held = chunk.size() < sizeof(bytes) ? static_cast<unsigned>(chunk.size()) : sizeof(bytes);
-        std::memcpy(bytes, chunk.data(), held);
-        WAVEFORMATEX& format = *reinterpret_cast<WAVEFORMATEX*>(bytes);
-        const unsigned extra = held > 18 ? held - 18 : 0;
-        if (held < 18 || format.cbSize > extra) format.cbSize = static_cast<WORD>(extra);
-    }
-    const WAVEFORMATEX& Format() const { return *reinterpret_cast<const WAVEFORMATEX*>(bytes); }
-
-    alignas(WAVEFORMATEX) unsigned char bytes[WaveTrack::kFormatCapacity] = {};
-    unsigned held = 0;
-};
 
 struct FormatCase {
     const char* what;
@@ -97,10 +55,10 @@ std::vector<FormatCase> FormatCases() {
         {"extensible 24 valid bits in 32", Extensible(2, 44100, 32, 24, kPcmSubFormat), true},
         {"extensible float", Extensible(2, 44100, 32, 32, kFloatSubFormat), true},
         {"extensible of another sub-format: the device decides", Extensible(2, 44100, 16, 16, kOtherSubFormat), true},
-        {"MS ADPCM mono", MsAdpcm(1, 22050, 512, 1012), true},
-        {"MS ADPCM stereo", MsAdpcm(2, 44100, 1024, 1012), true},
-        {"IMA ADPCM mono", ImaAdpcm(1, 22050, 256, 505), true},
-        {"IMA ADPCM stereo", ImaAdpcm(2, 44100, 1024, 1017), true},
+        {"MS ADPCM mono", MsAdpcmFields(1, 22050, 512, 1012), true},
+        {"MS ADPCM stereo", MsAdpcmFields(2, 44100, 1024, 1012), true},
+        {"IMA ADPCM mono", ImaAdpcmFields(1, 22050, 256, 505), true},
+        {"IMA ADPCM stereo", ImaAdpcmFields(2, 44100, 1024, 1017), true},
         {"mu-law", Format(WAVE_FORMAT_MULAW, 1, 8000, 8, Le16(0)).body, true},
         {"A-law stereo", Format(WAVE_FORMAT_ALAW, 2, 8000, 8, Le16(0)).body, true},
         {"GSM 6.10", Gsm(1, 65, 320), true},
@@ -111,20 +69,20 @@ std::vector<FormatCase> FormatCases() {
         {"65535 channels", Format(WAVE_FORMAT_PCM, 65535, 22050, 16).body, false},
         {"19 channels", Format(WAVE_FORMAT_PCM, 19, 22050, 16).body, false},
         {"a sample rate of 0", Format(WAVE_FORMAT_PCM, 1, 0, 16).body, false},
-        {"a sample rate of 0 with a byte rate", Fields(WAVE_FORMAT_PCM, 1, 0, 44100, 2, 16), false},
+        {"a sample rate of 0 with a byte rate", FormatFields(WAVE_FORMAT_PCM, 1, 0, 44100, 2, 16), false},
         {"99 Hz", Format(WAVE_FORMAT_PCM, 1, 99, 8).body, false},
         {"768001 Hz", Format(WAVE_FORMAT_PCM, 1, 768001, 8).body, false},
-        {"2 GHz", Fields(WAVE_FORMAT_PCM, 1, 2000000000, 2000000000, 1, 8), false},
-        {"a block too small for the channels", Fields(WAVE_FORMAT_PCM, 2, 44100, 88200, 2, 16), false},
-        {"a block too large for the channels", Fields(WAVE_FORMAT_PCM, 2, 44100, 352800, 8, 16), false},
-        {"a byte rate that disagrees", Fields(WAVE_FORMAT_PCM, 2, 44100, 1000, 4, 16), false},
-        {"a byte rate of 0", Fields(WAVE_FORMAT_PCM, 2, 44100, 0, 4, 16), false},
-        {"0 bits", Fields(WAVE_FORMAT_PCM, 1, 22050, 22050, 1, 0), false},
-        {"12 bits in 2 bytes", Fields(WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 12), false},
+        {"2 GHz", FormatFields(WAVE_FORMAT_PCM, 1, 2000000000, 2000000000, 1, 8), false},
+        {"a block too small for the channels", FormatFields(WAVE_FORMAT_PCM, 2, 44100, 88200, 2, 16), false},
+        {"a block too large for the channels", FormatFields(WAVE_FORMAT_PCM, 2, 44100, 352800, 8, 16), false},
+        {"a byte rate that disagrees", FormatFields(WAVE_FORMAT_PCM, 2, 44100, 1000, 4, 16), false},
+        {"a byte rate of 0", FormatFields(WAVE_FORMAT_PCM, 2, 44100, 0, 4, 16), false},
+        {"0 bits", FormatFields(WAVE_FORMAT_PCM, 1, 22050, 22050, 1, 0), false},
+        {"12 bits in 2 bytes", FormatFields(WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 12), false},
         {"64-bit PCM", Format(WAVE_FORMAT_PCM, 1, 22050, 64).body, false},
         {"16-bit float", Format(WAVE_FORMAT_IEEE_FLOAT, 1, 44100, 16, Le16(0)).body, false},
-        {"float with a block for one channel of two", Fields(WAVE_FORMAT_IEEE_FLOAT, 2, 44100, 176400, 4, 32, Le16(0)),
-         false},
+        {"float with a block for one channel of two",
+         FormatFields(WAVE_FORMAT_IEEE_FLOAT, 2, 44100, 176400, 4, 32, Le16(0)), false},
         {"float without channels", Format(WAVE_FORMAT_IEEE_FLOAT, 0, 44100, 32, Le16(0)).body, false},
         {"extensible without its extra bytes", Format(WAVE_FORMAT_EXTENSIBLE, 2, 44100, 16, Le16(0)).body, false},
         {"extensible that states fewer extra bytes", Extensible(2, 44100, 16, 16, kPcmSubFormat, 10), false},
@@ -132,36 +90,43 @@ std::vector<FormatCase> FormatCases() {
         {"extensible with more valid bits than bits", Extensible(2, 44100, 16, 32, kPcmSubFormat), false},
         {"extensible without channels", Extensible(0, 44100, 16, 16, kPcmSubFormat), false},
         {"extensible float of 16 bits", Extensible(2, 44100, 16, 16, kFloatSubFormat), false},
-        {"an ADPCM tag on a plain header", Fields(WAVE_FORMAT_ADPCM, 1, 22050, 11025, 512, 4), false},
+        {"an ADPCM tag on a plain header", FormatFields(WAVE_FORMAT_ADPCM, 1, 22050, 11025, 512, 4), false},
         {"an ADPCM tag without a block",
          Format(WAVE_FORMAT_ADPCM, 1, 22050, 4, Le16(100) + std::string(100, '\x11')).body, false},
-        {"MS ADPCM with no samples in a block", MsAdpcm(1, 22050, 512, 1012).replace(18, 2, Le16(0)), false},
-        {"MS ADPCM with a block of one byte", MsAdpcm(1, 22050, 512, 1012).replace(12, 2, Le16(1)), false},
-        {"MS ADPCM whose samples disagree with its block", MsAdpcm(1, 22050, 512, 1012).replace(18, 2, Le16(60000)),
+        {"MS ADPCM with no samples in a block", MsAdpcmFields(1, 22050, 512, 1012).replace(18, 2, Le16(0)), false},
+        {"MS ADPCM with a block of one byte", MsAdpcmFields(1, 22050, 512, 1012).replace(12, 2, Le16(1)), false},
+        {"MS ADPCM whose samples disagree with its block",
+         MsAdpcmFields(1, 22050, 512, 1012).replace(18, 2, Le16(60000)), false},
+        {"MS ADPCM with more coefficients than it holds", MsAdpcmFields(1, 22050, 512, 1012, 1000), false},
+        {"MS ADPCM with fewer than the standard coefficients", MsAdpcmFields(1, 22050, 512, 1012, 6), false},
+        {"MS ADPCM of 16 bits", MsAdpcmFields(1, 22050, 512, 1012).replace(14, 2, Le16(16)), false},
+        {"MS ADPCM whose byte rate is far off", MsAdpcmFields(1, 22050, 512, 1012).replace(8, 4, Le32(22050)),
          false},
-        {"MS ADPCM with more coefficients than it holds", MsAdpcm(1, 22050, 512, 1012, 1000), false},
-        {"MS ADPCM with fewer than the standard coefficients", MsAdpcm(1, 22050, 512, 1012, 6), false},
-        {"MS ADPCM of 16 bits", MsAdpcm(1, 22050, 512, 1012).replace(14, 2, Le16(16)), false},
-        {"MS ADPCM whose byte rate is far off", MsAdpcm(1, 22050, 512, 1012).replace(8, 4, Le32(22050)), false},
-        {"IMA ADPCM with a block of nothing", ImaAdpcm(1, 22050, 256, 505).replace(12, 2, Le16(0)), false},
-        {"IMA ADPCM whose samples disagree with its block", ImaAdpcm(1, 22050, 256, 505).replace(18, 2, Le16(5)),
-         false},
-        {"IMA ADPCM of 3 bits", ImaAdpcm(1, 22050, 256, 505, 3), false},
-        {"mu-law of 16 bits", Fields(WAVE_FORMAT_MULAW, 1, 8000, 16000, 2, 16, Le16(0)), false},
-        {"mu-law with a block of 3 bytes", Fields(WAVE_FORMAT_MULAW, 1, 8000, 8000, 3, 8, Le16(0)), false},
+        {"IMA ADPCM with a block of nothing", ImaAdpcmFields(1, 22050, 256, 505).replace(12, 2, Le16(0)), false},
+        {"IMA ADPCM whose samples disagree with its block",
+         ImaAdpcmFields(1, 22050, 256, 505).replace(18, 2, Le16(5)), false},
+        {"IMA ADPCM of 3 bits", ImaAdpcmFields(1, 22050, 256, 505, 3), false},
+        {"mu-law of 16 bits", FormatFields(WAVE_FORMAT_MULAW, 1, 8000, 16000, 2, 16, Le16(0)), false},
+        {"mu-law with a block of 3 bytes", FormatFields(WAVE_FORMAT_MULAW, 1, 8000, 8000, 3, 8, Le16(0)), false},
         {"mu-law with 300 channels", Format(WAVE_FORMAT_MULAW, 300, 8000, 8, Le16(0)).body, false},
         {"GSM 6.10 in stereo", Gsm(2, 65, 320), false},
         {"GSM 6.10 with a block of 64 bytes", Gsm(1, 64, 320), false},
         {"GSM 6.10 with no samples in a block", Gsm(1, 65, 0), false},
         {"a tag of its own without channels", Format(0x7777, 0, 44100, 16, Le16(0)).body, false},
-        {"a tag of its own without a block", Fields(0x7777, 2, 44100, 176400, 0, 16, Le16(0)), false},
+        {"a tag of its own without a block", FormatFields(0x7777, 2, 44100, 176400, 0, 16, Le16(0)), false},
     };
 }
 
+// Each "fmt " chunk as the player reads it from a track file: the reader
+// keeps what fits of it and never lets the extra size state more.
 TEST(WaveFormatCheck, HandsTheDeviceOnlyFormatsWhoseFieldsAgree) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(scratch.Ready());
     for (const FormatCase& c : FormatCases()) {
-        const HeldFormat format(c.chunk);
-        EXPECT_EQ(IsPlayableFormat(format.Format(), format.held), c.playable) << c.what;
+        ASSERT_TRUE(WriteFile(L"format.wav", Riff({{"fmt ", c.chunk}, {"data", Sound(64)}}))) << c.what;
+        WaveTrack track;
+        ASSERT_TRUE(track.Open(TEXT("format.wav"))) << c.what;
+        EXPECT_EQ(IsPlayableFormat(track.Format(), track.FormatBytes()), c.playable) << c.what;
     }
 }
 

@@ -61,6 +61,7 @@ TEST(WaveTrack, FindsTheSoundPastOtherChunksAndPadBytes) {
     WaveTrack track;
     ASSERT_TRUE(track.Open(TEXT("chunks.wav")));
     EXPECT_EQ(track.DataSize(), 1001u);
+    EXPECT_EQ(track.ReadableSize(), 1001u) << "the pad byte and the chunk after the sound are no sound";
     EXPECT_EQ(file.compare(track.DataOffset(), sound.size(), sound), 0) << "the offset is not the sound's";
     EXPECT_EQ(track.Format().nSamplesPerSec, 8000u);
 
@@ -131,6 +132,7 @@ TEST(WaveTrack, ReadsNoFurtherThanTheFileHolds) {
     WaveTrack track;
     ASSERT_TRUE(track.Open(TEXT("short.wav")));
     EXPECT_EQ(track.DataSize(), 5000u) << "the size the chunk claims";
+    EXPECT_EQ(track.ReadableSize(), 300u) << "the size the file holds";
     ASSERT_TRUE(track.SeekData(200));
     char bytes[1000];
     EXPECT_EQ(track.Read(bytes, 1000), 100u);
@@ -201,6 +203,7 @@ TEST(WaveTrack, SoundRunningPast2GBEndsWhereItCanBeRead) {
     ASSERT_TRUE(track.Open(TEXT("long.wav")));
     EXPECT_EQ(track.DataOffset(), dataAt);
     EXPECT_EQ(track.DataSize(), 0xFFu) << "the sound does not end at the last byte that can be read";
+    EXPECT_EQ(track.ReadableSize(), 0xFFu);
     ASSERT_TRUE(track.SeekData(0));
     char bytes[0xFF];
     ASSERT_EQ(track.Read(bytes, sizeof(bytes)), sizeof(bytes));

@@ -589,6 +589,85 @@ INSTANTIATE_TEST_SUITE_P(Formats, ReadingAloudFormats,
                                          FormatCase{"Stereo16BitAt44kHz", L"pcm16-stereo-44k", false}),
                          [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
+// Compressed tracks whose blocks are larger than a chunk: the table's last
+// segment, more than 20000 bytes of them, is heard whole. The device decodes
+// the blocks, so what it plays is 16-bit samples, as many a block and a
+// channel as the format says.
+struct LargeBlocks {
+    const char* name;
+    std::string format;  // the "fmt " chunk's body
+    std::uint16_t blockAlign;
+    std::uint16_t samplesPerBlock;
+    std::string (*sound)(std::uint16_t channels, std::uint16_t blockAlign, unsigned blocks, unsigned seed);
+};
+
+std::vector<LargeBlocks> LargeBlockCases() {
+    using namespace wavefiles;
+    const std::uint16_t ima = ImaAdpcmSamplesPerBlock(2, 16384);
+    const std::uint16_t ms = MsAdpcmSamplesPerBlock(2, 5001);
+    return {
+        {"ImaAdpcmBlocksOf16384Bytes", ImaAdpcmFields(2, 44100, 16384, ima), 16384, ima, &ImaAdpcmSound},
+        {"MsAdpcmOddBlocksOf5001Bytes", MsAdpcmFields(2, 44100, 5001, ms), 5001, ms, &MsAdpcmSound},
+    };
+}
+
+class ReadingAloudLargeBlocks : public Reading, public testing::WithParamInterface<std::tuple<Variant, int>> {};
+
+TEST_P(ReadingAloudLargeBlocks, TheClickedSegmentIsHeardWhole) {
+    const auto [variant, row] = GetParam();
+    const LargeBlocks c = LargeBlockCases()[static_cast<size_t>(row)];
+    const unsigned kChannels = 2;
+    // Ten minutes of blocks: track 32's last segment ends at 9:34.360.
+    const unsigned bytesPerSecond = wavefiles::BlockBytesPerSecond(44100, c.blockAlign, c.samplesPerBlock);
+    const unsigned blocks = 600 * bytesPerSecond / c.blockAlign;
+    const std::string sound = c.sound(kChannels, c.blockAlign, blocks, 1);
+    ASSERT_TRUE(folder.WriteFile(TrackFileName(32), wavefiles::Riff({{"fmt ", c.format}, {"data", sound}})));
+    auto track = ReadWaveFile(folder.File(TrackFileName(32)));
+    ASSERT_TRUE(track.has_value());
+    tracks[32] = std::move(*track);
+    const auto pieces = spoken::PlaybackPieces(kLastSegment, kLastSegment, Tracks());
+    ASSERT_EQ(pieces.size(), 1u);
+    const unsigned rangeBytes = pieces[0].end - pieces[0].start;
+    ASSERT_GT(rangeBytes, 20000u) << "a range that one chunk holds would show nothing here";
+    const size_t decoded = static_cast<size_t>(rangeBytes / c.blockAlign) * c.samplesPerBlock * kChannels * 2;
+
+    Start(variant, 100000000);  // the page opens at the book's last row, on track 32
+    const auto word = LastSegmentWord();
+    ASSERT_TRUE(word.has_value());
+    ASSERT_TRUE(reader.RightClick(*word));
+    EXPECT_TRUE(audio::WaitForBytes(decoded, 10000)) << "the segment was not heard whole";
+    SettledBytes();
+    const auto streams = audio::Streams();
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_GE(streams[0].size(), decoded);
+    // The device may fill in silence. Hardly a frame of these decoded blocks
+    // is silent in both channels, so the frames that are not silent tell how
+    // much sound was played: the range's (give or take one in a hundred), and
+    // no more.
+    const size_t frameBytes = kChannels * 2;
+    size_t soundFrames = 0;
+    for (size_t at = 0; at + frameBytes <= streams[0].size(); at += frameBytes) {
+        bool silent = true;
+        for (size_t k = 0; k < frameBytes; ++k) silent = silent && streams[0][at + k] == '\0';
+        if (!silent) ++soundFrames;
+    }
+    const size_t decodedFrames = decoded / frameBytes;
+    EXPECT_LE(soundFrames, decodedFrames) << "sound beyond the segment's";
+    EXPECT_GE(soundFrames, decodedFrames - decodedFrames / 100) << "the segment's sound was not heard whole";
+    EXPECT_FALSE(PurchaseDialogShown());
+    EXPECT_FALSE(SomethingLit()) << "still green after the end";
+}
+
+std::string LargeBlocksTestName(const testing::TestParamInfo<ReadingAloudLargeBlocks::ParamType>& info) {
+    const std::string variant = std::get<0>(info.param) == Variant::Unicode ? "Unicode_" : "Ansi_";
+    return variant + LargeBlockCases()[static_cast<size_t>(std::get<1>(info.param))].name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ReadingAloudLargeBlocks,
+                         testing::Combine(testing::Values(Variant::Unicode, Variant::Ansi),
+                                          testing::Range(0, static_cast<int>(LargeBlockCases().size()))),
+                         LargeBlocksTestName);
+
 // Processor time of each thread of a process, in 100 ns units. Wine tells
 // another process's times only thread by thread (for a whole process it
 // gives the caller's own).
@@ -635,11 +714,16 @@ enum class Outcome { Dialog, EndsAtTheStop, ExactSound };
 struct DamagedCase {
     damaged::TrackFile file;  // no head: the sample's track, rewritten
     Outcome outcome;
+    // 32: the table's last segment is clicked; 31: track 31's last, which the
+    // sample's track 32 follows.
+    int track = 32;
 };
 
 std::vector<DamagedCase> DamagedCases() {
     std::vector<DamagedCase> cases;
     for (const damaged::TrackFile& file : damaged::Unplayable()) cases.push_back({file, Outcome::Dialog});
+    for (const damaged::TrackFile& file : damaged::NoSoundForTheSegment())
+        cases.push_back({file, Outcome::Dialog, 31});
     cases.push_back({damaged::TinyChunksWithoutSound(), Outcome::EndsAtTheStop});
     cases.push_back({{"ExtensibleHeaderAndAnOddChunk", "", 0, 0, ""}, Outcome::ExactSound});
     return cases;
@@ -664,7 +748,8 @@ class DamagedTrack : public Reading, public testing::WithParamInterface<std::tup
 TEST_P(DamagedTrack, BringsTheDialogOrItsSoundAndTheProgramEndsCleanly) {
     const auto [variant, row] = GetParam();
     const DamagedCase c = DamagedCases()[static_cast<size_t>(row)];
-    const std::wstring trackFile = folder.File(TrackFileName(32));
+    const std::wstring trackFile = folder.File(TrackFileName(c.track));
+    if (c.track == 31) AddTracks({32});
     if (c.outcome == Outcome::ExactSound) {
         AddTracks({32});
         ASSERT_TRUE(folder.RemoveFile(TrackFileName(32)));  // a link to the sample's own track
@@ -672,8 +757,12 @@ TEST_P(DamagedTrack, BringsTheDialogOrItsSoundAndTheProgramEndsCleanly) {
     } else {
         ASSERT_TRUE(c.file.Write(trackFile.c_str()));
     }
-    Start(variant, 100000000);  // the page opens at the book's last row, on track 32
-    const auto word = LastSegmentWord();
+    if (c.track == 32) {
+        Start(variant, 100000000);  // the page opens at the book's last row, on track 32
+    } else {
+        Start(variant);
+    }
+    const auto word = c.track == 32 ? LastSegmentWord() : LastOfTrack31Word();
     ASSERT_TRUE(word.has_value());
     ASSERT_TRUE(reader.RightClick(*word));
     const ULONGLONG kMostBusyMs = 250;  // of a second; a spinning thread takes nearly all of it
@@ -685,7 +774,8 @@ TEST_P(DamagedTrack, BringsTheDialogOrItsSoundAndTheProgramEndsCleanly) {
         EXPECT_LT(BusyMsDuring(reader.ProcessId(), 1000), kMostBusyMs) << "busy while the dialog is up";
         ASSERT_TRUE(ClosePurchaseDialog(dialog));
         EXPECT_FALSE(SomethingLit());
-        EXPECT_TRUE(audio::Streams().empty()) << "sound from a damaged track";
+        SettledBytes();  // a playback that went on after the dialog would be heard by now
+        EXPECT_TRUE(audio::Streams().empty()) << "sound from a damaged track, or from the track after it";
         break;
     }
     case Outcome::EndsAtTheStop:
