@@ -19,11 +19,16 @@ std::optional<std::wstring> CaptureBase();
 // Removes every capture file; call before starting the program.
 bool Reset();
 
-// One entry per opening of the device, in order.
+// One entry per opening of the device, in order: the bytes played, with the
+// silence that the device writes for each tick it stands dry (after a late
+// player's last buffer until it closes, or between buffers that come late)
+// wherever that happened. Compare their bytes with SoundMismatch, not for
+// equality.
 std::vector<std::string> Streams();
 std::string AllBytes();
 
-// Polls until at least `bytes` have been captured in all; false on timeout.
+// Polls until at least `bytes` have been captured in all, filled-in silence
+// included; false on timeout.
 bool WaitForBytes(size_t bytes, DWORD timeoutMs);
 
 }  // namespace e2e::audio
