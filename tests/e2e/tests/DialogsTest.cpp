@@ -231,6 +231,32 @@ TEST_P(Dialogs, LinksStartTheRegisteredBrowserWithTheirAddresses) {
     ExpectNoFurtherLaunch();
 }
 
+// The keyboard ends "About" as "OK" does, with the focus where the dialog
+// puts it on opening: Enter as well as Escape, and neither opens the web
+// site ("More..." is no default button).
+TEST_P(Dialogs, AboutEndsOnEnterAndEscapeWithoutStartingTheBrowser) {
+    browser::Registration fake;
+    ASSERT_TRUE(fake.Ok());
+    const struct {
+        const char* name;
+        UINT key;
+    } keys[] = {{"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        ASSERT_TRUE(reader.PostCommand(IDM_ABOUT));
+        DialogWindow about;
+        ASSERT_TRUE(about.Find(reader.ProcessId(), L"About", kDialogTimeoutMs));
+        const auto ok = about.Control(IDOK);
+        ASSERT_TRUE(ok.has_value());
+        EXPECT_EQ(about.Focus(), ok->window) << "the focus is not on \"OK\"";
+        ASSERT_TRUE(about.PressKey(key.key));
+        ExpectNoFurtherLaunch();
+        ASSERT_TRUE(about.WaitGone(kDialogTimeoutMs));
+        EXPECT_TRUE(reader.WaitIdle());
+        EXPECT_TRUE(IsWindowEnabled(reader.Window()));
+    }
+}
+
 TEST_P(Dialogs, AboutAndHelpShowTheirTemplatesAndEndAsAUserEndsThem) {
     ASSERT_TRUE(reader.PostCommand(IDM_ABOUT));
     DialogWindow about;
