@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <cctype>
+
 namespace e2e {
 namespace {
 
@@ -67,11 +69,13 @@ TEST_P(ReaderFrame, MenuBarReadsFileGoToTranslationsExercisesDictionariesHelp) {
               strip.Width() * strip.Height() / 2);
     const auto text = ReadText(strip, folder);
     ASSERT_TRUE(text.has_value());
-    // OCR reads "Go to..." as "Goto...": compare without spaces.
+    // OCR drops the space of "Go to...", and Wine's menu bar, in Wine's own
+    // font, shows only two of its dots: compare the letters (the texts
+    // themselves are read inside the program, below).
     std::string letters;
     for (char c : *text)
-        if (c != ' ') letters += c;
-    EXPECT_EQ(letters, "FileGoto...TranslationsExercisesDictionariesHelp") << "read: " << *text;
+        if (std::isalnum(static_cast<unsigned char>(c))) letters += c;
+    EXPECT_EQ(letters, "FileGotoTranslationsExercisesDictionariesHelp") << "read: " << *text;
 }
 
 struct ExpectedItem {
