@@ -24,7 +24,8 @@ PACKAGES=(
     wine wine64 xvfb libasound2 tesseract-ocr tesseract-ocr-eng tesseract-ocr-rus imagemagick
     # Wine's own fonts, which the wine package only recommends: without them
     # the caption buttons show Marlett's letters and dialogs get a wider
-    # stand-in font than Wine's own
+    # stand-in font than Wine's own (prepare_prefix puts them where this
+    # Wine looks)
     fonts-wine
     # WAV files as another tool writes them, for the tests of track reading
     sox
@@ -203,22 +204,41 @@ PREFIX_SETTINGS='REGEDIT4
 "ShowCrashDialog"=dword:00000000
 '
 
-# Creates the prefix once and applies PREFIX_SETTINGS when they changed.
+# Where fonts-wine puts Wine's own fonts.
+WINE_FONTS=/usr/share/wine/fonts
+
+# Creates the prefix once, applies PREFIX_SETTINGS when they changed and
+# links Wine's own fonts into it.
 prepare_prefix() {
     local stamp="$WINEPREFIX/.quilloras-settings"
-    if printf '%s' "$PREFIX_SETTINGS" | cmp -s - "$stamp"; then
-        return 0
+    if ! printf '%s' "$PREFIX_SETTINGS" | cmp -s - "$stamp"; then
+        note "preparing the Wine prefix $WINEPREFIX"
+        if [ ! -f "$WINEPREFIX/system.reg" ]; then
+            logged wineboot -i
+        fi
+        local file="$BUILD/.prefix-settings.reg"
+        printf '%s' "$PREFIX_SETTINGS" >"$file"
+        logged wine regedit /S "$(dos_path "$file")"
+        # The registry reaches the disk when the server ends.
+        stop_wine
+        printf '%s' "$PREFIX_SETTINGS" >"$stamp"
     fi
-    note "preparing the Wine prefix $WINEPREFIX"
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        logged wineboot -i
-    fi
-    local file="$BUILD/.prefix-settings.reg"
-    printf '%s' "$PREFIX_SETTINGS" >"$file"
-    logged wine regedit /S "$(dos_path "$file")"
-    # The registry reaches the disk when the server ends.
-    stop_wine
-    printf '%s' "$PREFIX_SETTINGS" >"$stamp"
+    link_wine_fonts
+}
+
+# Debian's Wine 8 looks for its own fonts at "<data dir>\../fonts", a path
+# that names no folder, so it never finds them where fonts-wine installs
+# them; it does load every font in the prefix's Windows fonts folder. Links
+# there (kept up to date on every run, so that they follow the package)
+# give it Marlett for the caption buttons and MS Sans Serif and Tahoma for
+# the dialogs.
+link_wine_fonts() {
+    local folder="$WINEPREFIX/drive_c/windows/Fonts" font
+    mkdir -p "$folder"
+    for font in "$WINE_FONTS"/*; do
+        [ -f "$font" ] && ln -sfn "$font" "$folder/"
+    done
+    return 0
 }
 
 # Starts the server and, through a program that keeps them up until the

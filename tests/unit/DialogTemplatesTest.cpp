@@ -37,7 +37,7 @@ std::vector<DialogCase> SpecifiedDialogs() {
               {L"Button", 1, L"OK", 56, 67, 42, 11, kShown | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
               {L"Static", -1, L"Made by the Quilloras reader team", 54, 27, 119, 8, kShown | SS_LEFT},
               {L"Static", -1, L"quilloras@quilloras.example", 54, 38, 119, 8, kShown | SS_LEFT},
-              {L"Button", 3, L"More...", 122, 67, 42, 11, kShown | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+              {L"Button", 3, L"More...", 122, 67, 42, 11, kShown | BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
               {L"Static", -1, L"www.quilloras.example", 54, 49, 119, 8, kShown | SS_LEFT},
           }}},
         {"Help",
@@ -97,12 +97,31 @@ TEST(DialogTemplates, HoldEveryControlAsSpecifiedInTemplateOrder) {
     }
 }
 
-TEST(DialogTemplates, PurchaseDialogHasNoDefaultButton) {
-    DialogTemplate read;
-    ASSERT_TRUE(LoadTemplate(IDD_PURCHASE, read));
-    for (const ControlTemplate& control : read.controls) {
-        if (control.className != L"Button") continue;
-        EXPECT_EQ(control.style & 0x0F, static_cast<DWORD>(BS_PUSHBUTTON)) << control.id;
+// Enter presses a dialog's default button, so a dialog has one at most:
+// with two, the dialog manager makes the later one the default. Every other
+// button is a plain push button.
+TEST(DialogTemplates, HaveTheirOneDefaultButtonOrNone) {
+    const struct {
+        const char* name;
+        WORD id;
+        std::vector<int> defaultButtons;
+    } cases[] = {
+        {"About", IDD_ABOUT, {IDOK}},
+        {"Help", IDD_HELP, {IDC_HELP_OK}},
+        {"Purchase", IDD_PURCHASE, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogTemplate read;
+        ASSERT_TRUE(LoadTemplate(c.id, read));
+        std::vector<int> defaults;
+        for (const ControlTemplate& control : read.controls) {
+            if (control.className != L"Button") continue;
+            const DWORD kind = control.style & 0x0F;
+            if (kind == static_cast<DWORD>(BS_DEFPUSHBUTTON)) defaults.push_back(control.id);
+            else EXPECT_EQ(kind, static_cast<DWORD>(BS_PUSHBUTTON)) << control.id;
+        }
+        EXPECT_EQ(defaults, c.defaultButtons);
     }
 }
 

@@ -153,11 +153,11 @@ bool DialogWindow::PressToEnd(int id) {
 
 bool DialogWindow::Press(int id) { return PressToEnd(id) && WaitIdle(); }
 
-bool DialogWindow::PressEscape() {
-    if (!Ready("PressEscape")) return false;
+bool DialogWindow::PressKey(UINT virtualKey) {
+    if (!Ready("PressKey")) return false;
     HWND target = Focus();
     if (!target) target = window_;
-    for (const KeyEvent& event : KeyPressEvents(VK_ESCAPE))
+    for (const KeyEvent& event : KeyPressEvents(virtualKey))
         if (!PostKeyEvent(target, event)) return false;
     return true;
 }

@@ -70,8 +70,10 @@ public:
     // The same for a button that ends the dialog: nothing is waited for
     // (WaitGone does).
     bool PressToEnd(int id);
-    // The Escape key, pressed on the control that has the focus.
-    bool PressEscape();
+    // A key pressed and released on the control that has the focus, as
+    // the dialog's own loop would get it from the keyboard (Enter, Escape).
+    bool PressKey(UINT virtualKey);
+    bool PressEscape() { return PressKey(VK_ESCAPE); }
     // The close box of the caption.
     bool CloseBox();
     bool WaitIdle(DWORD timeoutMs = 10000);

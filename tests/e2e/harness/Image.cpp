@@ -37,10 +37,42 @@ Image Image::Crop(const RECT& area) const {
     return part;
 }
 
+namespace {
+
+// Where new pixel `at` of an enlarged line falls between two old pixels:
+// the first of them and the weight of the second (pixel centres line up).
+struct Between {
+    int first;
+    double weight;
+};
+Between Place(int at, int factor, int length) {
+    const double source = (at + 0.5) / factor - 0.5;
+    if (source <= 0) return {0, 0};
+    if (source >= length - 1) return {length - 1, 0};
+    const int first = static_cast<int>(source);
+    return {first, source - first};
+}
+
+int Blend(int a, int b, double weight) { return static_cast<int>(a + (b - a) * weight + 0.5); }
+
+Rgb Blend(const Rgb& a, const Rgb& b, double weight) {
+    return Rgb{Blend(a.r, b.r, weight), Blend(a.g, b.g, weight), Blend(a.b, b.b, weight)};
+}
+
+}  // namespace
+
 Image Image::Scaled(int factor) const {
     Image big(width_ * factor, height_ * factor);
-    for (int y = 0; y < big.height_; ++y)
-        for (int x = 0; x < big.width_; ++x) big.Row(y)[x] = Row(y / factor)[x / factor];
+    for (int y = 0; y < big.height_; ++y) {
+        const Between row = Place(y, factor, height_);
+        for (int x = 0; x < big.width_; ++x) {
+            const Between column = Place(x, factor, width_);
+            const int right = std::min(column.first + 1, width_ - 1), below = std::min(row.first + 1, height_ - 1);
+            const Rgb top = Blend(At(column.first, row.first), At(right, row.first), column.weight);
+            const Rgb bottom = Blend(At(column.first, below), At(right, below), column.weight);
+            big.Set(x, y, Blend(top, bottom, row.weight));
+        }
+    }
     return big;
 }
 

@@ -38,7 +38,8 @@ public:
 
     // The part inside `area` (clipped to the picture).
     Image Crop(const RECT& area) const;
-    // Each pixel repeated `factor` times in both directions.
+    // Enlarged `factor` times in both directions, each new pixel blended from
+    // the four old ones around it (bilinear), so that steps stay smooth.
     Image Scaled(int factor) const;
     // How many pixels of `area` match `test`.
     template <typename Test>

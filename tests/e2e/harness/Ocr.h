@@ -1,7 +1,9 @@
 // Text that tesseract (a Linux program, started through Wine) reads in a
 // picture, for checking what the screen shows where no other process can
-// read the program's state. Pictures are scaled up 3x first: screen fonts are
-// too small for it otherwise.
+// read the program's state. Pictures are scaled up 3x first, smoothly: screen
+// fonts are too small for it otherwise, and Wine's own dialog and menu fonts
+// are drawn without grey edges, whose pixel steps, enlarged block by block,
+// it reads as other letters or accents ("File" as "Filé").
 #pragma once
 
 #include "Image.h"

@@ -145,6 +145,32 @@ protected:
             EXPECT_LE(EditDistanceWithin(all, expected), 1 + expected.size() / 8) << expected << " in " << all;
     }
 
+    // Every text of the dialog is shown whole: no line of it is cut off by
+    // the bottom edge of its control, and what the control shows reads as
+    // the text's end (its last words; letters only).
+    void ExpectTextsShownWhole(DialogWindow& dialog) {
+        const Image picture = dialog.Screenshot();
+        ASSERT_FALSE(picture.Empty());
+        const RECT window = dialog.WindowRect(), client = dialog.ClientRectOnScreen();
+        const LONG left = client.left - window.left, top = client.top - window.top;
+        int texts = 0;
+        for (const DialogControl& control : dialog.Controls()) {
+            if (control.className != L"Static" || (control.style & 0x0F) == SS_BITMAP) continue;
+            ++texts;
+            SCOPED_TRACE(Narrow(control.text));
+            const RECT area{left + control.rect.left, top + control.rect.top, left + control.rect.right,
+                            top + control.rect.bottom};
+            const RECT lastRow{area.left, area.bottom - 1, area.right, area.bottom};
+            EXPECT_EQ(picture.Count(lastRow, [](const Rgb& c) { return c.r + c.g + c.b < 300; }), 0)
+                << "a line of the text is cut off at the control's bottom edge";
+            const std::string letters = Letters(Narrow(control.text));
+            const std::string ending = letters.substr(letters.size() > 35 ? letters.size() - 35 : 0);
+            const std::string read = ReadArea(picture, area, false, false);
+            EXPECT_LE(EditDistanceWithin(read, ending), 1 + ending.size() / 8) << ending << " in " << read;
+        }
+        EXPECT_GT(texts, 0) << "the dialog shows no text";
+    }
+
     // The text of the dialog's picture stands as far from the dialog's left
     // edge as from its right: the picture control may be wider than its
     // picture, since its width comes from the dialog's font.
@@ -231,6 +257,32 @@ TEST_P(Dialogs, LinksStartTheRegisteredBrowserWithTheirAddresses) {
     ExpectNoFurtherLaunch();
 }
 
+// The keyboard ends "About" as "OK" does, with the focus where the dialog
+// puts it on opening: Enter as well as Escape, and neither opens the web
+// site ("More..." is no default button).
+TEST_P(Dialogs, AboutEndsOnEnterAndEscapeWithoutStartingTheBrowser) {
+    browser::Registration fake;
+    ASSERT_TRUE(fake.Ok());
+    const struct {
+        const char* name;
+        UINT key;
+    } keys[] = {{"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        ASSERT_TRUE(reader.PostCommand(IDM_ABOUT));
+        DialogWindow about;
+        ASSERT_TRUE(about.Find(reader.ProcessId(), L"About", kDialogTimeoutMs));
+        const auto ok = about.Control(IDOK);
+        ASSERT_TRUE(ok.has_value());
+        EXPECT_EQ(about.Focus(), ok->window) << "the focus is not on \"OK\"";
+        ASSERT_TRUE(about.PressKey(key.key));
+        ExpectNoFurtherLaunch();
+        ASSERT_TRUE(about.WaitGone(kDialogTimeoutMs));
+        EXPECT_TRUE(reader.WaitIdle());
+        EXPECT_TRUE(IsWindowEnabled(reader.Window()));
+    }
+}
+
 TEST_P(Dialogs, AboutAndHelpShowTheirTemplatesAndEndAsAUserEndsThem) {
     ASSERT_TRUE(reader.PostCommand(IDM_ABOUT));
     DialogWindow about;
@@ -295,6 +347,7 @@ TEST_P(Dialogs, PurchaseDialogFromAWorkerThreadOpensTheStorePages) {
     EXPECT_EQ(dialog.Focus(), cancel->window) << "the focus is not on \"Cancel\"";
     ExpectShown(dialog, {"quillorareadingseriesversion13", "anappropriateaudiofilewasnotfound",
                          "youcanpurchasethisbookfromamazon", "marrowgate9"});
+    ExpectTextsShownWhole(dialog);
 
     // The page takes no clicks but still paints: a chapter jump posted to it
     // repaints the part of it that the dialog leaves free.

@@ -4,9 +4,13 @@
 #include "resources/resource.h"
 #include "../harness/Ocr.h"
 #include "../harness/Report.h"
+#include "CaptionButtons.h"
 #include "../support/TestSupport.h"
 
 #include <windows.h>
+
+#include <cctype>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -59,6 +63,32 @@ TEST_P(ReaderFrame, ShowsTheVerticalScrollBarWithItsArrows) {
     EXPECT_FALSE(Dark(track)) << track;
 }
 
+// The maximized window's caption buttons show minimize, restore and close
+// as the symbols of Wine's Marlett font: a low bar, a window in front of
+// another, a cross. Without that font Wine writes Marlett's letters for
+// them instead, "0", "2" and "r".
+TEST_P(ReaderFrame, CaptionButtonsShowMinimizeRestoreAndCloseSymbols) {
+    const Image window = reader.WindowScreenshot();
+    ASSERT_FALSE(window.Empty());
+    using namespace caption;
+    // The screenshot starts at the desktop's corner, on the caption's top row.
+    const std::vector<Glyph> buttons = Buttons(window, GetSystemMetrics(SM_CYCAPTION) - 1);
+    ASSERT_EQ(buttons.size(), 3u) << "caption buttons found";
+
+    const InkBox minimize = InkOf(buttons[0]);
+    ASSERT_GT(minimize.count, 0) << "the minimize button is blank";
+    EXPECT_LE(minimize.Height(), 3) << "the minimize symbol is no low bar";
+    EXPECT_GE(minimize.Width(), 2 * minimize.Height()) << "the minimize symbol is no low bar";
+
+    ASSERT_GT(InkOf(buttons[1]).count, 0) << "the restore button is blank";
+    EXPECT_TRUE(EnclosesBackground(buttons[1])) << "the restore symbol shows no window frame";
+
+    const InkBox close = InkOf(buttons[2]);
+    ASSERT_GE(close.count, 6) << "the close button is (nearly) blank";
+    EXPECT_GE(close.Height(), 4);
+    EXPECT_LE(MirrorMismatches(buttons[2], close), close.count / 5) << "the close symbol is no cross";
+}
+
 TEST_P(ReaderFrame, MenuBarReadsFileGoToTranslationsExercisesDictionariesHelp) {
     const Image strip = reader.MenuBarScreenshot();
     ASSERT_EQ(strip.Height(), GetSystemMetrics(SM_CYMENU));
@@ -67,11 +97,13 @@ TEST_P(ReaderFrame, MenuBarReadsFileGoToTranslationsExercisesDictionariesHelp) {
               strip.Width() * strip.Height() / 2);
     const auto text = ReadText(strip, folder);
     ASSERT_TRUE(text.has_value());
-    // OCR reads "Go to..." as "Goto...": compare without spaces.
+    // OCR drops the space of "Go to...", and Wine's menu bar, in Wine's own
+    // font, shows only two of its dots: compare the letters (the texts
+    // themselves are read inside the program, below).
     std::string letters;
     for (char c : *text)
-        if (c != ' ') letters += c;
-    EXPECT_EQ(letters, "FileGoto...TranslationsExercisesDictionariesHelp") << "read: " << *text;
+        if (std::isalnum(static_cast<unsigned char>(c))) letters += c;
+    EXPECT_EQ(letters, "FileGotoTranslationsExercisesDictionariesHelp") << "read: " << *text;
 }
 
 struct ExpectedItem {
