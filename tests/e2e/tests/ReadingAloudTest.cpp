@@ -93,6 +93,10 @@ std::optional<std::vector<std::string>> ImportedDlls(const std::wstring& exe) {
 
 class Reading : public testing::Test {
 protected:
+    Reading() = default;
+    // The sample edition in a folder of this name rather than the test's.
+    explicit Reading(const std::wstring& folderName) : folder(folderName) {}
+
     void SetUp() override {
         ASSERT_TRUE(audio::Reset());
         ASSERT_TRUE(folder.AddSampleText());
@@ -510,6 +514,37 @@ TEST_P(ReadingAloud, ExitWhileThePurchaseDialogIsUpEndsTheProgram) {
 }
 
 E2E_FOR_BOTH_VARIANTS(ReadingAloud);
+
+// "Книга Ёлки": a folder name that a Western ANSI code page cannot hold.
+const wchar_t kCyrillicFolder[] = L"\u041A\u043D\u0438\u0433\u0430 \u0401\u043B\u043A\u0438";
+
+class ReadingAloudFromAnyFolder : public Reading {
+protected:
+    ReadingAloudFromAnyFolder() : Reading(kCyrillicFolder) {}
+};
+
+// The UTF-16 reader opens its tracks from every folder that it opens the book
+// from, even one whose name the system's ANSI code page cannot hold.
+TEST_F(ReadingAloudFromAnyFolder, TheTracksBesideTheBookPlayFromAFolderTheAnsiCodePageCannotName) {
+    BOOL lossy = FALSE;
+    char narrow[64];
+    ASSERT_GT(WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, kCyrillicFolder, -1, narrow, sizeof(narrow), nullptr,
+                                  &lossy),
+              0);
+    ASSERT_TRUE(lossy) << "the ANSI code page holds the folder's name: this test shows nothing here";
+    AddTracks({32});
+    Start(Variant::Unicode);
+    const auto word = FirstOfTrack32Word();
+    ASSERT_TRUE(word.has_value()) << "the book did not load from the folder";
+    ASSERT_TRUE(reader.RightClick(*word));
+    const auto pieces = spoken::PlaybackPieces(kFirstOfTrack32, 7490, Tracks());
+    const size_t heard = spoken::BytesThrough(pieces, kFirstOfTrack32 + 2);
+    ASSERT_TRUE(WaitUntil([&] { return audio::AllBytes().size() >= heard || PurchaseDialogShown(); }, 60000));
+    ASSERT_FALSE(PurchaseDialogShown()) << "the purchase dialog came up: the tracks beside the book were not found";
+    ASSERT_TRUE(reader.RightClick(*word));  // stops
+    SettledBytes();
+    ExpectPlayedThrough(kFirstOfTrack32, kFirstOfTrack32 + 2);
+}
 
 class ReadingAloudAfterStart : public Reading {};
 
