@@ -133,13 +133,11 @@ DWORD WINAPI SoundPlayer::CountDevicesMain(LPVOID player) {
     return 1;
 }
 
-// The counts say nothing the open does not: a missing device shows there.
 // Made once, before the first playback opens anything.
 void SoundPlayer::CountDevicesOnce() {
     if (devicesCounted) return;
     devicesCounted = true;
-    (void)auxGetNumDevs();
-    (void)waveOutGetNumDevs();
+    WaveOut::CountDevices();
 }
 
 // Consecutive ranges of one track go on with the open file and device; a

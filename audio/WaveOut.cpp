@@ -22,6 +22,14 @@ MMRESULT Through(WaveOutCall call, const WAVEHDR* header, Call system) {
 void SetWaveOutProbe(WaveOutProbe* probe) { currentProbe.store(probe); }
 
 namespace WaveOut {
+void CountDevices() {
+    (void)Through(WaveOutCall::CountDevices, nullptr, [] {
+        (void)auxGetNumDevs();
+        (void)waveOutGetNumDevs();
+        return MMSYSERR_NOERROR;
+    });
+}
+
 MMRESULT Open(HWAVEOUT* device, const WAVEFORMATEX* format, DWORD_PTR callback, DWORD_PTR instance) {
     return Through(WaveOutCall::Open, nullptr,
                    [&] { return waveOutOpen(device, WAVE_MAPPER, format, callback, instance, CALLBACK_FUNCTION); });

@@ -5,10 +5,11 @@
 
 #include "base/UniqueHandle.h"
 
-// The player's calls of the wave output, each passed straight to the
-// system. Tests and the benchmark may watch them, and tests may have one
-// fail, as no real device can be made to fail on demand.
-enum class WaveOutCall { Open, Prepare, Write, Unprepare, Reset, Close };
+// The player's calls of the wave output, and its counting of the devices
+// before them, each passed straight to the system. Tests and the benchmark
+// may watch them, and tests may have one fail, as no real device can be
+// made to fail on demand.
+enum class WaveOutCall { Open, Prepare, Write, Unprepare, Reset, Close, CountDevices };
 
 class WaveOutProbe {
 public:
@@ -34,6 +35,9 @@ public:
 void SetWaveOutProbe(WaveOutProbe* probe);
 
 namespace WaveOut {
+// Counts the devices, which loads the library's sound drivers; the counts
+// themselves say nothing that opening a device does not.
+void CountDevices();
 [[nodiscard]] MMRESULT Open(HWAVEOUT* device, const WAVEFORMATEX* format, DWORD_PTR callback, DWORD_PTR instance);
 [[nodiscard]] MMRESULT Prepare(HWAVEOUT device, WAVEHDR* header);
 [[nodiscard]] MMRESULT Write(HWAVEOUT device, WAVEHDR* header);
