@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "audio/SoundLibrary.h"
+
 namespace {
 // Set by a test's thread, read by the worker's.
 std::atomic<WaveOutProbe*> currentProbe{nullptr};
@@ -22,6 +24,13 @@ MMRESULT Through(WaveOutCall call, const WAVEHDR* header, Call system) {
 void SetWaveOutProbe(WaveOutProbe* probe) { currentProbe.store(probe); }
 
 namespace WaveOut {
+MMRESULT LoadSoundLibrary(UniqueModule& library) {
+    return Through(WaveOutCall::LoadSoundLibrary, nullptr, [&] {
+        library = LoadSoundLibraryAsLinked();
+        return library ? MMSYSERR_NOERROR : MMSYSERR_NODRIVER;
+    });
+}
+
 void CountDevices() {
     (void)Through(WaveOutCall::CountDevices, nullptr, [] {
         (void)auxGetNumDevs();

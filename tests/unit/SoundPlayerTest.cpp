@@ -129,6 +129,7 @@ TEST_F(Playback, TheDevicesAreCountedOnceBeforeTheFirstDeviceOpens) {
         SetWaveOutProbe(&probe);
         const char* what = prepared ? "counted on a worker of their own" : "counted by the first playback";
         EXPECT_EQ(watch.Calls(WaveOutCall::CountDevices), 1u) << what;
+        EXPECT_EQ(watch.Calls(WaveOutCall::LoadSoundLibrary), 1u) << what;
         EXPECT_EQ(watch.Succeeded(WaveOutCall::Open), 2u) << what;
         EXPECT_EQ(watch.countsOverAtFirstOpen.load(), 1u) << what << ": a device opened before the counts";
     }
@@ -163,6 +164,38 @@ TEST_F(Playback, APlaybackStartedWhileTheDevicesAreCountedWaitsForTheCounts) {
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100), Byte(300) - Byte(100))));
     EXPECT_EQ(countHost.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}}));
+}
+
+// Without the sound library, or with one that lacks a function the reader
+// calls, a playback is one on a machine without sound: nothing plays,
+// nothing is lit, no dialog, and it ends by itself. Nothing in the library
+// is called, the counts included, and no later playback tries it again.
+TEST_F(Playback, WithoutTheSoundLibraryAPlaybackEndsAtOnceWithNothingCalled) {
+    AddTrack(L"a.wav", StereoTrack(Sound(100000)));
+    CountingProbe noLibrary;
+    noLibrary.FailAt(WaveOutCall::LoadSoundLibrary, 1, MMSYSERR_NODRIVER);
+    SetWaveOutProbe(&noLibrary);
+    RecordingHost quietHost({{L"a.wav", 100, 300}});
+    std::vector<Report> expected;
+    {
+        SegmentAudioPlayer quietPlayer(&quietHost);
+        quietPlayer.PrepareDevices();
+        for (int click = 1; click <= 2; ++click) {
+            const unsigned playback = quietPlayer.Play(0);
+            ASSERT_NE(playback, 0u);
+            ASSERT_TRUE(quietPlayer.WaitUntilIdle(kPlaybackTimeoutMs)) << "the playback did not end";
+            expected.push_back({'E', -1, playback});
+        }
+    }
+    SetWaveOutProbe(&probe);
+    EXPECT_EQ(quietHost.AllReports(), expected) << "each playback ends, with nothing lit";
+    EXPECT_EQ(quietHost.Missing(), 0) << "a dialog without the sound library";
+    EXPECT_EQ(noLibrary.Calls(WaveOutCall::LoadSoundLibrary), 1u);
+    for (WaveOutCall call : {WaveOutCall::CountDevices, WaveOutCall::Open, WaveOutCall::Prepare,
+                             WaveOutCall::Write, WaveOutCall::Close}) {
+        EXPECT_EQ(noLibrary.Calls(call), 0u) << "call " << static_cast<int>(call) << " without the library";
+    }
+    EXPECT_TRUE(e2e::audio::Streams().empty());
 }
 
 // Within a track: segment, the gap up to the next segment, the next segment,

@@ -9,6 +9,7 @@
 #include "../harness/Input.h"
 #include "../harness/SettingsFile.h"
 #include "../harness/Wait.h"
+#include "../harness/WineDllOverride.h"
 #include "../support/TestSupport.h"
 #include "PageSpots.h"
 #include "SpokenTracks.h"
@@ -545,6 +546,42 @@ TEST_F(ReadingAloudFromAnyFolder, TheTracksBesideTheBookPlayFromAFolderTheAnsiCo
     SettledBytes();
     ExpectPlayedThrough(kFirstOfTrack32, kFirstOfTrack32 + 2);
 }
+
+class ReadingAloudWithoutTheSoundLibrary : public Reading, public testing::WithParamInterface<Variant> {};
+
+// Without winmm.dll (disabled in Wine's DLL overrides) the reader is a reader
+// on a machine without sound: it stays up, a right click plays nothing and
+// shows no dialog, and Exit ends it with 0.
+TEST_P(ReadingAloudWithoutTheSoundLibrary, TheReaderGoesOnAsOneWithoutSound) {
+    AddTracks({32});
+    ASSERT_TRUE(settings::Remove());
+    // The reader under a name of its own: no other test's reader loses the
+    // library, even should this test be killed before it puts it back.
+    const wchar_t kProgram[] = L"QuillorasWithoutWinmm.exe";
+    const std::wstring program = folder.File(kProgram);
+    ASSERT_TRUE(CopyFileW(ReaderExe(GetParam()).c_str(), program.c_str(), FALSE));
+    wine::DllOverride noSoundLibrary(kProgram, L"winmm", L"");
+    ASSERT_TRUE(noSoundLibrary.Ok());
+    ASSERT_TRUE(reader.Start(program, folder));
+    // The player's worker reaches for the library once the first page is
+    // drawn; a failure there ended the program about two seconds later.
+    const auto ended = reader.WaitForExit(5000);
+    ASSERT_FALSE(ended.has_value()) << "the program ended with code 0x" << std::hex << ended.value_or(0);
+    const auto word = FirstOfTrack32Word();
+    ASSERT_TRUE(word.has_value());
+    for (int click = 1; click <= 2; ++click) {
+        ASSERT_TRUE(reader.RightClick(*word)) << "right click " << click;
+        EXPECT_FALSE(WaitUntil([&] { return PurchaseDialogShown() || !audio::Streams().empty(); }, 1000))
+            << "right click " << click << ": a dialog or a sound";
+        EXPECT_FALSE(SomethingLit()) << "right click " << click;
+        ASSERT_TRUE(reader.Running()) << "the program ended at right click " << click;
+    }
+    EXPECT_TRUE(AnswersKeys()) << "the reader does not go on";
+    ASSERT_TRUE(reader.PostCommand(IDM_EXIT));
+    EXPECT_EQ(reader.WaitForExit(2000), std::optional<DWORD>(0u));
+}
+
+E2E_FOR_BOTH_VARIANTS(ReadingAloudWithoutTheSoundLibrary);
 
 class ReadingAloudAfterStart : public Reading {};
 
