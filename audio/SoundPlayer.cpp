@@ -111,7 +111,9 @@ void SoundPlayer::RunPlayback(unsigned number) {
     ring.Restart();
     announceNext = true;
     CountDevicesOnce();
-    bool going = !StopRequested() && PrepareFirst();
+    // Without the sound library there is no device: the playback ends at
+    // once, as on a machine without sound.
+    bool going = soundLibrary && !StopRequested() && PrepareFirst();
     while (going && !StopRequested()) {
         const OpenResult opened = OpenTrack();
         if (opened == OpenResult::Unplayable) {
@@ -133,13 +135,15 @@ DWORD WINAPI SoundPlayer::CountDevicesMain(LPVOID player) {
     return 1;
 }
 
-// The counts say nothing the open does not: a missing device shows there.
-// Made once, before the first playback opens anything.
+// Made once, before the first playback opens anything. The sound library is
+// loaded here, with every function that the player calls in it, before
+// anything in it is called: one that cannot be loaded means no device, where
+// its first call would have ended the program.
 void SoundPlayer::CountDevicesOnce() {
     if (devicesCounted) return;
     devicesCounted = true;
-    (void)auxGetNumDevs();
-    (void)waveOutGetNumDevs();
+    if (WaveOut::LoadSoundLibrary(soundLibrary) != MMSYSERR_NOERROR) return;
+    WaveOut::CountDevices();
 }
 
 // Consecutive ranges of one track go on with the open file and device; a

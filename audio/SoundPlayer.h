@@ -43,7 +43,8 @@ public:
     [[nodiscard]] bool WaitUntilIdle(DWORD timeoutMs);
     // Counts the devices, which loads the sound library and its drivers, on
     // a worker of its own that a playback started meanwhile waits for; the
-    // first playback counts them itself when this never ran. For the window,
+    // first playback counts them itself when this never ran. A library that
+    // cannot be loaded leaves the player without a device. For the window,
     // once its first page is drawn, before any playback.
     void PrepareDevices();
 
@@ -116,6 +117,7 @@ private:
     unsigned endByte = 0;
     unsigned playbackInHand = 0;
     bool devicesCounted = false;    // the workers run one after another: no lock
+    UniqueModule soundLibrary;      // empty: no library, so no device
     WaveTrack track;
     PlayRangeBase openTrack;        // names the track that `track` and `device` belong to
     WaveOutDevice device;           // the one open device: opened and closed by the worker

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "audio/SoundLibrary.h"
+
 namespace {
 // Set by a test's thread, read by the worker's.
 std::atomic<WaveOutProbe*> currentProbe{nullptr};
@@ -22,6 +24,21 @@ MMRESULT Through(WaveOutCall call, const WAVEHDR* header, Call system) {
 void SetWaveOutProbe(WaveOutProbe* probe) { currentProbe.store(probe); }
 
 namespace WaveOut {
+MMRESULT LoadSoundLibrary(UniqueModule& library) {
+    return Through(WaveOutCall::LoadSoundLibrary, nullptr, [&] {
+        library = LoadSoundLibraryAsLinked();
+        return library ? MMSYSERR_NOERROR : MMSYSERR_NODRIVER;
+    });
+}
+
+void CountDevices() {
+    (void)Through(WaveOutCall::CountDevices, nullptr, [] {
+        (void)auxGetNumDevs();
+        (void)waveOutGetNumDevs();
+        return MMSYSERR_NOERROR;
+    });
+}
+
 MMRESULT Open(HWAVEOUT* device, const WAVEFORMATEX* format, DWORD_PTR callback, DWORD_PTR instance) {
     return Through(WaveOutCall::Open, nullptr,
                    [&] { return waveOutOpen(device, WAVE_MAPPER, format, callback, instance, CALLBACK_FUNCTION); });

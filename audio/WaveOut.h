@@ -3,12 +3,14 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include "base/KernelHandles.h"
 #include "base/UniqueHandle.h"
 
-// The player's calls of the wave output, each passed straight to the
-// system. Tests and the benchmark may watch them, and tests may have one
-// fail, as no real device can be made to fail on demand.
-enum class WaveOutCall { Open, Prepare, Write, Unprepare, Reset, Close };
+// The player's calls of the wave output, and its loading of the sound
+// library and counting of the devices before them, each passed straight to
+// the system. Tests and the benchmark may watch them, and tests may have one
+// fail, as no real device or library can be made to fail on demand.
+enum class WaveOutCall { Open, Prepare, Write, Unprepare, Reset, Close, LoadSoundLibrary, CountDevices };
 
 class WaveOutProbe {
 public:
@@ -34,6 +36,14 @@ public:
 void SetWaveOutProbe(WaveOutProbe* probe);
 
 namespace WaveOut {
+// Loads the sound library into `library`, with every function that the
+// reader may call in it; MMSYSERR_NODRIVER, and nothing loaded, when the DLL
+// or one of them cannot be loaded. Nothing else here may be called before
+// it has succeeded.
+[[nodiscard]] MMRESULT LoadSoundLibrary(UniqueModule& library);
+// Counts the devices, which loads the library's sound drivers; the counts
+// themselves say nothing that opening a device does not.
+void CountDevices();
 [[nodiscard]] MMRESULT Open(HWAVEOUT* device, const WAVEFORMATEX* format, DWORD_PTR callback, DWORD_PTR instance);
 [[nodiscard]] MMRESULT Prepare(HWAVEOUT device, WAVEHDR* header);
 [[nodiscard]] MMRESULT Write(HWAVEOUT device, WAVEHDR* header);

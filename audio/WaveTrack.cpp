@@ -8,16 +8,11 @@ const unsigned kFixedFormatBytes = 18;
 static_assert(sizeof(WAVEFORMATEX) == kFixedFormatBytes, "WAVEFORMATEX is packed");
 const unsigned kRiffHeaderBytes = 12;
 const unsigned kChunkHeaderBytes = 8;
-// The buffered file functions seek and count in 32-bit signed offsets: no
-// byte past this position can be reached, whatever the file holds there.
+// The buffered file functions of the ANSI build seek and count in 32-bit
+// signed offsets: no byte past this position can be reached there, whatever
+// the file holds. Both builds reach the same bytes, so they play the same
+// tracks.
 const unsigned long long kLastReachable = 0x7FFFFFFF;
-
-// The file's size in 64 bits; 0 when the system cannot tell it.
-unsigned long long FileSize(const TCHAR* name) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesEx(name, GetFileExInfoStandard, &data)) return 0;
-    return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
 
 DWORD Le32At(const char* bytes) {
     DWORD value = 0;
@@ -26,23 +21,15 @@ DWORD Le32At(const char* bytes) {
 }
 }  // namespace
 
-void CloseMmioFile::operator()(HMMIO file) const {
-    // A file opened for reading has nothing to flush: a failed close loses nothing.
-    (void)mmioClose(file, 0);
-}
-
 bool WaveTrack::Open(const TCHAR* name, WalkStop stop) {
-    file.Reset();
+    file.Close();
     memset(format, 0, sizeof(format));
     formatBytes = 0;
     dataOffset = 0;
     dataSize = 0;
     readableSize = 0;
-    if (!name) return false;
-    // mmioOpen takes a writable name; it only reads it when opening.
-    file.Reset(mmioOpen(const_cast<TCHAR*>(name), nullptr, MMIO_ALLOCBUF | MMIO_READ));
-    if (!file) return false;
-    const unsigned long long size = FileSize(name);
+    if (!name || !file.Open(name)) return false;
+    const unsigned long long size = file.Size();
     return FindChunks(size < kLastReachable ? size : kLastReachable, stop);
 }
 
@@ -79,8 +66,7 @@ bool WaveTrack::FindChunks(unsigned long long end, WalkStop stop) {
 }
 
 bool WaveTrack::ReadAt(unsigned position, char* bytes, unsigned size) {
-    if (mmioSeek(file.Get(), static_cast<LONG>(position), SEEK_SET) != static_cast<LONG>(position)) return false;
-    return mmioRead(file.Get(), bytes, static_cast<LONG>(size)) == static_cast<LONG>(size);
+    return file.Seek(position) && file.Read(bytes, size) == size;
 }
 
 // From where the file stands, the chunk's body. A chunk shorter than a
@@ -88,8 +74,7 @@ bool WaveTrack::ReadAt(unsigned position, char* bytes, unsigned size) {
 // one states at most those that are held.
 bool WaveTrack::ReadFormat(unsigned chunkSize) {
     const unsigned wanted = chunkSize < kFormatCapacity ? chunkSize : kFormatCapacity;
-    const LONG got = mmioRead(file.Get(), reinterpret_cast<HPSTR>(format), static_cast<LONG>(wanted));
-    if (got < 0 || static_cast<unsigned>(got) != wanted) return false;
+    if (file.Read(reinterpret_cast<char*>(format), wanted) != wanted) return false;
     formatBytes = wanted;
     WAVEFORMATEX& header = *reinterpret_cast<WAVEFORMATEX*>(format);
     const unsigned fixedPart = kFixedFormatBytes;
@@ -100,12 +85,8 @@ bool WaveTrack::ReadFormat(unsigned chunkSize) {
 
 bool WaveTrack::SeekData(unsigned byte) {
     const unsigned long long position = static_cast<unsigned long long>(dataOffset) + byte;
-    if (!file || position > kLastReachable) return false;
-    return mmioSeek(file.Get(), static_cast<LONG>(position), SEEK_SET) == static_cast<LONG>(position);
+    if (position > kLastReachable) return false;
+    return file.Seek(static_cast<unsigned>(position));
 }
 
-unsigned WaveTrack::Read(char* buffer, unsigned size) {
-    if (!file || size > 0x7FFFFFFFu) return 0;
-    const LONG got = mmioRead(file.Get(), buffer, static_cast<LONG>(size));
-    return got > 0 ? static_cast<unsigned>(got) : 0;
-}
+unsigned WaveTrack::Read(char* buffer, unsigned size) { return file.Read(buffer, size); }

@@ -3,12 +3,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "base/UniqueHandle.h"
-
-struct CloseMmioFile {
-    void operator()(HMMIO file) const;
-};
-using MmioFile = UniqueHandle<HMMIO, CloseMmioFile>;
+#include "audio/TrackFile.h"
 
 // Asked between two chunks while a track's chunks are walked: true gives the
 // walk up. None asks nothing.
@@ -36,8 +31,8 @@ public:
     // `stop` gives the walk up; the file then stays open until the next Open
     // or Close.
     [[nodiscard]] bool Open(const TCHAR* name, WalkStop stop = WalkStop());
-    void Close() { file.Reset(); }
-    bool IsOpen() const { return static_cast<bool>(file); }
+    void Close() { file.Close(); }
+    bool IsOpen() const { return file.IsOpen(); }
 
     // Never states more extra bytes than it holds: the device reads no further.
     const WAVEFORMATEX& Format() const { return *reinterpret_cast<const WAVEFORMATEX*>(format); }
@@ -61,7 +56,7 @@ private:
     [[nodiscard]] bool ReadAt(unsigned position, char* bytes, unsigned size);
     [[nodiscard]] bool ReadFormat(unsigned chunkSize);
 
-    MmioFile file;
+    TrackFile file;
     alignas(WAVEFORMATEX) unsigned char format[kFormatCapacity] = {};
     unsigned formatBytes = 0;
     unsigned dataOffset = 0;

@@ -4,7 +4,7 @@
 
 #include "base/UniqueHandle.h"
 
-// Owners of kernel objects and registry keys.
+// Owners of kernel objects, registry keys and loaded DLLs.
 
 struct CloseKernelHandle {
     // Fails only for a handle that is not open; nothing can be done then.
@@ -13,9 +13,15 @@ struct CloseKernelHandle {
 struct CloseRegistryKey {
     void operator()(HKEY key) const { (void)RegCloseKey(key); }
 };
+struct FreeModule {
+    // Fails only for a module that is not loaded; nothing can be done then.
+    void operator()(HMODULE module) const { (void)FreeLibrary(module); }
+};
 
 using UniqueKernelHandle = UniqueHandle<HANDLE, CloseKernelHandle>;
 using UniqueRegistryKey = UniqueHandle<HKEY, CloseRegistryKey>;
+// One reference to a loaded DLL.
+using UniqueModule = UniqueHandle<HMODULE, FreeModule>;
 
 // The process and thread handles of a started process, owned from the moment
 // the start fills them in:

@@ -189,8 +189,9 @@ private:
     bool holding = false;
     WaveOutCall heldCall = WaveOutCall::Open;
     int held = 0;
-    unsigned calls[6] = {};
-    unsigned succeeded[6] = {};
+    static constexpr int kCallKinds = static_cast<int>(WaveOutCall::CountDevices) + 1;
+    unsigned calls[kCallKinds] = {};
+    unsigned succeeded[kCallKinds] = {};
     WaveOutCall failCall = WaveOutCall::Open;
     unsigned failAt = 0;
     unsigned failCount = 0;

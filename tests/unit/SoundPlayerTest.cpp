@@ -11,6 +11,7 @@
 #include "audio/CurrentFileDuration.h"
 #include "audio/SegmentAudioPlayer.h"
 #include "tests/e2e/harness/AudioCapture.h"
+#include "tests/e2e/harness/Wait.h"
 #include "tests/unit/DamagedTracks.h"
 #include "tests/unit/PlayerTestSupport.h"
 #include "tests/unit/ScratchFolder.h"
@@ -92,20 +93,125 @@ TEST_F(Playback, WritesARangeInChunksAndPlaysExactlyItsBytes) {
     ExpectDeviceClosedAsOftenAsOpened();
 }
 
-// The window has the devices counted on a worker of their own once its page
-// is drawn; a playback started meanwhile waits for that worker and plays as
-// ever.
-TEST_F(Playback, APlaybackStartedWhileTheDevicesAreCountedPlaysAsEver) {
+// Watches the device counts: how often they begin, whether a device opens
+// while they run, and whether they were over when the first device opened.
+class CountsWatch : public CountingProbe {
+public:
+    MMRESULT Before(WaveOutCall call) override {
+        if (call == WaveOutCall::Open) {
+            if (counting) openedWhileCounting = true;
+            if (!opened.exchange(true)) countsOverAtFirstOpen = Succeeded(WaveOutCall::CountDevices);
+        }
+        if (call == WaveOutCall::CountDevices) counting = true;
+        return CountingProbe::Before(call);  // a held call waits in here
+    }
+    void After(WaveOutCall call, MMRESULT result, const WAVEHDR* header) override {
+        CountingProbe::After(call, result, header);
+        if (call == WaveOutCall::CountDevices) counting = false;
+    }
+
+    std::atomic<bool> openedWhileCounting{false};
+    std::atomic<unsigned> countsOverAtFirstOpen{0};
+
+private:
+    std::atomic<bool> counting{false};
+    std::atomic<bool> opened{false};
+};
+
+// Lets a held call go when a test's scope ends, however it ends.
+struct ReleasedAtEnd {
+    CountingProbe& probe;
+    ~ReleasedAtEnd() { probe.Release(); }
+};
+
+// The device counts load the sound library's drivers: one player counts them
+// once, before its first device opens, whether a worker of their own made
+// them (the window has them made once its page is drawn) or its first
+// playback did.
+TEST_F(Playback, TheDevicesAreCountedOnceBeforeTheFirstDeviceOpens) {
+    AddTrack(L"a.wav", StereoTrack(Sound(100000)));
+    for (bool prepared : {true, false}) {
+        CountsWatch watch;
+        SetWaveOutProbe(&watch);
+        RecordingHost countHost({{L"a.wav", 100, 300}});
+        {
+            SegmentAudioPlayer countPlayer(&countHost);
+            if (prepared) countPlayer.PrepareDevices();
+            for (int playback = 1; playback <= 2; ++playback) {
+                ASSERT_NE(countPlayer.Play(0), 0u);
+                ASSERT_TRUE(countPlayer.WaitUntilIdle(kPlaybackTimeoutMs));
+            }
+        }
+        SetWaveOutProbe(&probe);
+        const char* what = prepared ? "counted on a worker of their own" : "counted by the first playback";
+        EXPECT_EQ(watch.Calls(WaveOutCall::CountDevices), 1u) << what;
+        EXPECT_EQ(watch.Calls(WaveOutCall::LoadSoundLibrary), 1u) << what;
+        EXPECT_EQ(watch.Succeeded(WaveOutCall::Open), 2u) << what;
+        EXPECT_EQ(watch.countsOverAtFirstOpen.load(), 1u) << what << ": a device opened before the counts";
+    }
+}
+
+// A playback started while the counts run waits for them: no device opens
+// before they are over, and the playback then plays as ever.
+TEST_F(Playback, APlaybackStartedWhileTheDevicesAreCountedWaitsForTheCounts) {
     const std::string sound = Sound(100000);
     AddTrack(L"a.wav", StereoTrack(sound));
-    host.SetTable({{L"a.wav", 100, 300}});
-    player.PrepareDevices();
-    const unsigned playback = PlayToTheEnd(0);
+    CountsWatch watch;
+    watch.HoldAt(WaveOutCall::CountDevices);
+    ProbeInstalled watching{watch};
+    RecordingHost countHost({{L"a.wav", 100, 300}});
+    SegmentAudioPlayer countPlayer(&countHost);
+    ReleasedAtEnd release{watch};  // before the player goes, which waits for its workers
+
+    countPlayer.PrepareDevices();
+    ASSERT_TRUE(e2e::WaitUntil([&] { return watch.Held(); }, 5000))
+        << "the devices were not counted on a worker of their own";
+    const unsigned playback = countPlayer.Play(0);
+    ASSERT_NE(playback, 0u);
+    // A playback that does not wait opens its device within milliseconds.
+    EXPECT_FALSE(e2e::WaitUntil([&] { return watch.Calls(WaveOutCall::Open) > 0; }, 1000))
+        << "a device opened while the devices were counted";
+    watch.Release();
+    ASSERT_TRUE(countPlayer.WaitUntilIdle(kPlaybackTimeoutMs));
+
+    EXPECT_FALSE(watch.openedWhileCounting.load());
+    EXPECT_EQ(watch.Calls(WaveOutCall::CountDevices), 1u) << "the devices were counted again";
     const auto streams = Captured(Byte(300) - Byte(100));
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100), Byte(300) - Byte(100))));
-    EXPECT_EQ(host.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}}));
-    ExpectDeviceClosedAsOftenAsOpened();
+    EXPECT_EQ(countHost.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}}));
+}
+
+// Without the sound library, or with one that lacks a function the reader
+// calls, a playback is one on a machine without sound: nothing plays,
+// nothing is lit, no dialog, and it ends by itself. Nothing in the library
+// is called, the counts included, and no later playback tries it again.
+TEST_F(Playback, WithoutTheSoundLibraryAPlaybackEndsAtOnceWithNothingCalled) {
+    AddTrack(L"a.wav", StereoTrack(Sound(100000)));
+    CountingProbe noLibrary;
+    noLibrary.FailAt(WaveOutCall::LoadSoundLibrary, 1, MMSYSERR_NODRIVER);
+    SetWaveOutProbe(&noLibrary);
+    RecordingHost quietHost({{L"a.wav", 100, 300}});
+    std::vector<Report> expected;
+    {
+        SegmentAudioPlayer quietPlayer(&quietHost);
+        quietPlayer.PrepareDevices();
+        for (int click = 1; click <= 2; ++click) {
+            const unsigned playback = quietPlayer.Play(0);
+            ASSERT_NE(playback, 0u);
+            ASSERT_TRUE(quietPlayer.WaitUntilIdle(kPlaybackTimeoutMs)) << "the playback did not end";
+            expected.push_back({'E', -1, playback});
+        }
+    }
+    SetWaveOutProbe(&probe);
+    EXPECT_EQ(quietHost.AllReports(), expected) << "each playback ends, with nothing lit";
+    EXPECT_EQ(quietHost.Missing(), 0) << "a dialog without the sound library";
+    EXPECT_EQ(noLibrary.Calls(WaveOutCall::LoadSoundLibrary), 1u);
+    for (WaveOutCall call : {WaveOutCall::CountDevices, WaveOutCall::Open, WaveOutCall::Prepare,
+                             WaveOutCall::Write, WaveOutCall::Close}) {
+        EXPECT_EQ(noLibrary.Calls(call), 0u) << "call " << static_cast<int>(call) << " without the library";
+    }
+    EXPECT_TRUE(e2e::audio::Streams().empty());
 }
 
 // Within a track: segment, the gap up to the next segment, the next segment,

@@ -125,6 +125,20 @@ TEST(WaveTrack, ForgetsTheFormatOfTheTrackBefore) {
     EXPECT_EQ(track.FormatBytes(), 16u);
 }
 
+// A track stays open after its playback; meanwhile a new extraction may be
+// written in its place, as when the multimedia file functions opened it.
+TEST(WaveTrack, AnOpenTrackCanStillBeWrittenInItsPlace) {
+    ScratchFolder folder;
+    const Chunk format = Format(WAVE_FORMAT_PCM, 1, 8000, 8);
+    ASSERT_TRUE(WriteFile(L"open.wav", Riff({format, {"data", Sound(100)}})));
+    WaveTrack track;
+    ASSERT_TRUE(track.Open(TEXT("open.wav")));
+    EXPECT_TRUE(WriteFile(L"open.wav", Riff({format, {"data", Sound(300)}}))) << "the open track cannot be written";
+    WaveTrack again;
+    ASSERT_TRUE(again.Open(TEXT("open.wav")));
+    EXPECT_EQ(again.DataSize(), 300u);
+}
+
 TEST(WaveTrack, ReadsNoFurtherThanTheFileHolds) {
     ScratchFolder folder;
     const std::string sound = Sound(300);

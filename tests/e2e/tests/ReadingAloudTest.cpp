@@ -9,6 +9,7 @@
 #include "../harness/Input.h"
 #include "../harness/SettingsFile.h"
 #include "../harness/Wait.h"
+#include "../harness/WineDllOverride.h"
 #include "../support/TestSupport.h"
 #include "PageSpots.h"
 #include "SpokenTracks.h"
@@ -93,6 +94,10 @@ std::optional<std::vector<std::string>> ImportedDlls(const std::wstring& exe) {
 
 class Reading : public testing::Test {
 protected:
+    Reading() = default;
+    // The sample edition in a folder of this name rather than the test's.
+    explicit Reading(const std::wstring& folderName) : folder(folderName) {}
+
     void SetUp() override {
         ASSERT_TRUE(audio::Reset());
         ASSERT_TRUE(folder.AddSampleText());
@@ -510,6 +515,73 @@ TEST_P(ReadingAloud, ExitWhileThePurchaseDialogIsUpEndsTheProgram) {
 }
 
 E2E_FOR_BOTH_VARIANTS(ReadingAloud);
+
+// "Книга Ёлки": a folder name that a Western ANSI code page cannot hold.
+const wchar_t kCyrillicFolder[] = L"\u041A\u043D\u0438\u0433\u0430 \u0401\u043B\u043A\u0438";
+
+class ReadingAloudFromAnyFolder : public Reading {
+protected:
+    ReadingAloudFromAnyFolder() : Reading(kCyrillicFolder) {}
+};
+
+// The UTF-16 reader opens its tracks from every folder that it opens the book
+// from, even one whose name the system's ANSI code page cannot hold.
+TEST_F(ReadingAloudFromAnyFolder, TheTracksBesideTheBookPlayFromAFolderTheAnsiCodePageCannotName) {
+    BOOL lossy = FALSE;
+    char narrow[64];
+    ASSERT_GT(WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, kCyrillicFolder, -1, narrow, sizeof(narrow), nullptr,
+                                  &lossy),
+              0);
+    ASSERT_TRUE(lossy) << "the ANSI code page holds the folder's name: this test shows nothing here";
+    AddTracks({32});
+    Start(Variant::Unicode);
+    const auto word = FirstOfTrack32Word();
+    ASSERT_TRUE(word.has_value()) << "the book did not load from the folder";
+    ASSERT_TRUE(reader.RightClick(*word));
+    const auto pieces = spoken::PlaybackPieces(kFirstOfTrack32, 7490, Tracks());
+    const size_t heard = spoken::BytesThrough(pieces, kFirstOfTrack32 + 2);
+    ASSERT_TRUE(WaitUntil([&] { return audio::AllBytes().size() >= heard || PurchaseDialogShown(); }, 60000));
+    ASSERT_FALSE(PurchaseDialogShown()) << "the purchase dialog came up: the tracks beside the book were not found";
+    ASSERT_TRUE(reader.RightClick(*word));  // stops
+    SettledBytes();
+    ExpectPlayedThrough(kFirstOfTrack32, kFirstOfTrack32 + 2);
+}
+
+class ReadingAloudWithoutTheSoundLibrary : public Reading, public testing::WithParamInterface<Variant> {};
+
+// Without winmm.dll (disabled in Wine's DLL overrides) the reader is a reader
+// on a machine without sound: it stays up, a right click plays nothing and
+// shows no dialog, and Exit ends it with 0.
+TEST_P(ReadingAloudWithoutTheSoundLibrary, TheReaderGoesOnAsOneWithoutSound) {
+    AddTracks({32});
+    ASSERT_TRUE(settings::Remove());
+    // The reader under a name of its own: no other test's reader loses the
+    // library, even should this test be killed before it puts it back.
+    const wchar_t kProgram[] = L"QuillorasWithoutWinmm.exe";
+    const std::wstring program = folder.File(kProgram);
+    ASSERT_TRUE(CopyFileW(ReaderExe(GetParam()).c_str(), program.c_str(), FALSE));
+    wine::DllOverride noSoundLibrary(kProgram, L"winmm", L"");
+    ASSERT_TRUE(noSoundLibrary.Ok());
+    ASSERT_TRUE(reader.Start(program, folder));
+    // The player's worker reaches for the library once the first page is
+    // drawn; a failure there ended the program about two seconds later.
+    const auto ended = reader.WaitForExit(5000);
+    ASSERT_FALSE(ended.has_value()) << "the program ended with code 0x" << std::hex << ended.value_or(0);
+    const auto word = FirstOfTrack32Word();
+    ASSERT_TRUE(word.has_value());
+    for (int click = 1; click <= 2; ++click) {
+        ASSERT_TRUE(reader.RightClick(*word)) << "right click " << click;
+        EXPECT_FALSE(WaitUntil([&] { return PurchaseDialogShown() || !audio::Streams().empty(); }, 1000))
+            << "right click " << click << ": a dialog or a sound";
+        EXPECT_FALSE(SomethingLit()) << "right click " << click;
+        ASSERT_TRUE(reader.Running()) << "the program ended at right click " << click;
+    }
+    EXPECT_TRUE(AnswersKeys()) << "the reader does not go on";
+    ASSERT_TRUE(reader.PostCommand(IDM_EXIT));
+    EXPECT_EQ(reader.WaitForExit(2000), std::optional<DWORD>(0u));
+}
+
+E2E_FOR_BOTH_VARIANTS(ReadingAloudWithoutTheSoundLibrary);
 
 class ReadingAloudAfterStart : public Reading {};
 
