@@ -48,7 +48,7 @@ void TextLayout::LayoutText(LineTable& lines, LineStartArray& lineStarts) {
 // words say. A blank line's one row places the gap cell of its empty word,
 // which is the line's own cell. Only the empty line that no line end closes,
 // always the book's last, has no cell: its gap cell, one past the page's
-// cells, lands in the text layer's fallback cell. A line whose word spans
+// cells, is not stored (TextLayer::SetCell). A line whose word spans
 // could not be stored gets empty cells for the units its rows did not place.
 void TextLayout::LayoutLine(int& y, unsigned& cell, TextLine& line) {
     const unsigned lineEnd = cell + line.CellCount();
