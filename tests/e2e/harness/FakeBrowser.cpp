@@ -17,11 +17,7 @@ public:
     CommandKey() {
         const LSTATUS status = RegCreateKeyExW(HKEY_CLASSES_ROOT, kCommandKey, 0, nullptr, 0,
                                                KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr);
-        if (status != ERROR_SUCCESS) {
-            SetLastError(static_cast<DWORD>(status));
-            FailWithLastError("RegCreateKeyExW HKEY_CLASSES_ROOT\\http\\shell\\open\\command");
-            key_ = nullptr;
-        }
+        if (!CheckStatus(status, "RegCreateKeyExW HKEY_CLASSES_ROOT\\http\\shell\\open\\command")) key_ = nullptr;
     }
     ~CommandKey() {
         if (key_) (void)RegCloseKey(key_);  // nothing is pending on a closed key
@@ -34,20 +30,14 @@ private:
     HKEY key_ = nullptr;
 };
 
-bool Check(LSTATUS status, const char* what) {
-    if (status == ERROR_SUCCESS) return true;
-    SetLastError(static_cast<DWORD>(status));
-    return FailWithLastError(what);
-}
-
 bool SetDefault(HKEY key, DWORD type, const void* data, DWORD bytes) {
-    return Check(RegSetValueExW(key, nullptr, 0, type, static_cast<const BYTE*>(data), bytes),
+    return CheckStatus(RegSetValueExW(key, nullptr, 0, type, static_cast<const BYTE*>(data), bytes),
                  "RegSetValueExW of the http open command");
 }
 
 bool RemoveDefault(HKEY key) {
     const LSTATUS status = RegDeleteValueW(key, nullptr);
-    return status == ERROR_FILE_NOT_FOUND || Check(status, "RegDeleteValueW of the http open command");
+    return status == ERROR_FILE_NOT_FOUND || CheckStatus(status, "RegDeleteValueW of the http open command");
 }
 
 }  // namespace
@@ -64,12 +54,12 @@ Registration::Registration(std::optional<std::wstring> command) {
     if (status == ERROR_SUCCESS) {
         previousData_.resize(bytes);
         status = RegQueryValueExW(key.Get(), nullptr, nullptr, &type, previousData_.data(), &bytes);
-        if (!Check(status, "RegQueryValueExW of the http open command")) return;
+        if (!CheckStatus(status, "RegQueryValueExW of the http open command")) return;
         previousData_.resize(bytes);
         previousType_ = type;
         hadValue_ = true;
     } else if (status != ERROR_FILE_NOT_FOUND) {
-        Check(status, "RegQueryValueExW of the http open command");
+        CheckStatus(status, "RegQueryValueExW of the http open command");
         return;
     }
     if (command) {

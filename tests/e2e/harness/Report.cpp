@@ -24,6 +24,12 @@ bool Fail(const std::string& message) {
     return false;
 }
 
+bool CheckStatus(long status, const std::string& what) {
+    if (status == ERROR_SUCCESS) return true;
+    SetLastError(static_cast<DWORD>(status));
+    return FailWithLastError(what);
+}
+
 bool FailWithLastError(const std::string& what) {
     const DWORD error = GetLastError();
     wchar_t* text = nullptr;

@@ -18,6 +18,10 @@ bool Fail(const std::string& message);
 // "what failed: <system message for GetLastError()>"
 bool FailWithLastError(const std::string& what);
 
+// True for ERROR_SUCCESS; any other status of a registry call is reported as
+// "what failed: <system message for the status>" and gives false.
+bool CheckStatus(long status, const std::string& what);
+
 std::string Narrow(const std::wstring& text);
 
 }  // namespace e2e
