@@ -22,6 +22,7 @@
 #include "document/BookLoader.h"
 #include "edition/ThisEdition.h"
 #include "resources/resource.h"
+#include "tests/e2e/harness/WorkFolder.h"
 #include "tests/unit/ScratchFolder.h"
 #include "tests/unit/StartedReader.h"
 
@@ -445,13 +446,7 @@ TEST(SampleEdition, WhateverEndsItsLinesTheBookKeepsItsCellsChapterJumpsAndRegio
     const LoadedSample& sample = Sample();
     ASSERT_TRUE(sample.missing.empty()) << sample.missing;
     std::string translation;
-    {
-        FILE* file = _wfopen((SampleFolder() + L"\\book_t1.txt").c_str(), L"rb");
-        ASSERT_NE(file, nullptr);
-        char block[4096];
-        for (size_t got; (got = fread(block, 1, sizeof block, file)) > 0;) translation.append(block, got);
-        fclose(file);
-    }
+    ASSERT_TRUE(e2e::ReadWholeFile(SampleFolder() + L"\\book_t1.txt", translation));
     const std::vector<unsigned> headings = HeadingLines(sample);
     ReaderWindow& reader = StartedReader();
     struct StartedBookAgain {  // for the tests that follow, once the scratch folder is gone

@@ -81,3 +81,11 @@ inline std::string Utf16Bytes(const std::wstring& text, bool withMark = true) {
     }
     return bytes;
 }
+
+// The text of a UTF-16 little-endian file's bytes, after its byte-order mark.
+inline std::wstring Utf16Text(const std::string& bytes) {
+    std::wstring text;
+    for (size_t at = 2; at + 1 < bytes.size(); at += 2)
+        text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
+    return text;
+}

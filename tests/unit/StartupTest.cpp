@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdio.h>
-
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "resources/resource.h"
+#include "tests/e2e/harness/WorkFolder.h"
 #include "tests/unit/FailingAllocations.h"
 #include "tests/unit/ScratchFolder.h"
 #include "tests/unit/StartedReader.h"
@@ -28,15 +27,8 @@ int StartWithSavedOffset(const wchar_t* stored) {
 
 // The text of the "book.txt" in the current folder, without its byte-order mark.
 std::wstring BookTextHere() {
-    std::wstring text;
-    FILE* file = fopen("book.txt", "rb");
-    if (!file) return text;
-    unsigned char pair[2];
-    for (bool mark = true; fread(pair, 1, 2, file) == 2; mark = false) {
-        if (!mark) text += static_cast<wchar_t>(pair[0] | (pair[1] << 8));
-    }
-    fclose(file);
-    return text;
+    std::string bytes;
+    return e2e::ReadWholeFile(L"book.txt", bytes) ? Utf16Text(bytes) : std::wstring();
 }
 
 // The cells that a book's text takes on the page, counted from the text: the
