@@ -4,7 +4,7 @@
 // started with; what the screen shows.
 #include "resources/resource.h"
 #include "tests/unit/DialogTemplate.h"
-#include "edition/EditionLinks.h"
+#include "tests/ExpectedLinks.h"
 #include "../harness/DialogWindow.h"
 #include "../harness/FakeBrowser.h"
 #include "../harness/Ocr.h"
@@ -26,8 +26,12 @@ namespace {
 constexpr DWORD kDialogTimeoutMs = 10000;
 const wchar_t kPurchaseCaption[] = L"The Lantern Quay CD";
 
+using expected_links::Link;
+
 // What the fake browser records for a start with `link`.
-std::wstring Launch(const wchar_t* link) { return L"\"" + browser::FakeBrowserPath() + L"\"" + link; }
+std::wstring Launch(Link link) {
+    return L"\"" + browser::FakeBrowserPath() + L"\"" + expected_links::AddressOf(link);
+}
 
 // Lower-case letters and digits only: OCR is loose about spaces and marks.
 std::string Letters(const std::string& text) {
@@ -230,13 +234,13 @@ TEST_P(Dialogs, LinksStartTheRegisteredBrowserWithTheirAddresses) {
     ASSERT_TRUE(fake.Ok());
     const struct {
         int command;
-        const wchar_t* link;
+        Link link;
     } menuLinks[] = {
-        {IDM_BABYLON, DictionaryLink},
-        {IDM_ABOUT_AUDIO_BOOK, UsStoreLink},
-        {IDM_GLOSSARY_FIRST, GlossaryLink},
-        {IDM_GLOSSARY_FIRST + 49, GlossaryLink},
-        {IDM_GLOSSARY_END - 1, GlossaryLink},
+        {IDM_BABYLON, Link::Dictionary},
+        {IDM_ABOUT_AUDIO_BOOK, Link::UsStore},
+        {IDM_GLOSSARY_FIRST, Link::Glossary},
+        {IDM_GLOSSARY_FIRST + 49, Link::Glossary},
+        {IDM_GLOSSARY_END - 1, Link::Glossary},
     };
     for (const auto& link : menuLinks) {
         SCOPED_TRACE(link.command);
@@ -249,7 +253,7 @@ TEST_P(Dialogs, LinksStartTheRegisteredBrowserWithTheirAddresses) {
     ASSERT_TRUE(about.Find(reader.ProcessId(), L"About", kDialogTimeoutMs));
     for (int press = 0; press < 2; ++press) {
         ASSERT_TRUE(about.Press(IDC_ABOUT_MORE));
-        EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(WebSiteLink));
+        EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(Link::WebSite));
         EXPECT_TRUE(DialogWindow::Shown(reader.ProcessId(), L"About")) << "\"More...\" ended the dialog";
     }
     ASSERT_TRUE(about.PressToEnd(IDOK));
@@ -365,10 +369,10 @@ TEST_P(Dialogs, PurchaseDialogFromAWorkerThreadOpensTheStorePages) {
 
     for (int press = 0; press < 2; ++press) {
         ASSERT_TRUE(dialog.Press(IDC_PURCHASE_US));
-        EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(UsStoreLink));
+        EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(Link::UsStore));
     }
     ASSERT_TRUE(dialog.Press(IDC_PURCHASE_FRANCE));
-    EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(FrenchStoreLink));
+    EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(Link::FrenchStore));
     ASSERT_TRUE(dialog.Press(IDC_PURCHASE_GERMANY));
     ExpectNoFurtherLaunch();
     EXPECT_TRUE(DialogWindow::Shown(reader.ProcessId(), kPurchaseCaption)) << "a store button ended the dialog";
