@@ -282,6 +282,8 @@ TEST_P(Dialogs, LinksStartTheRegisteredBrowserWithTheirAddresses) {
 
     browser::Registration fake;
     ASSERT_TRUE(fake.Ok());
+    const std::optional<DWORD> startedBefore = started.Count();
+    ASSERT_TRUE(startedBefore.has_value());
     const struct {
         int command;
         Link link;
@@ -298,7 +300,7 @@ TEST_P(Dialogs, LinksStartTheRegisteredBrowserWithTheirAddresses) {
         EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(link.link));
     }
     // The count sees each start, as it would have seen one above.
-    EXPECT_EQ(started.Count(), std::optional<DWORD>(static_cast<DWORD>(std::size(menuLinks))));
+    EXPECT_EQ(started.Count(), std::optional<DWORD>(*startedBefore + static_cast<DWORD>(std::size(menuLinks))));
 
     ASSERT_TRUE(reader.PostCommand(IDM_ABOUT));
     DialogWindow about;
