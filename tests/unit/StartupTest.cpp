@@ -145,22 +145,32 @@ TEST(StartUp, ABookThatCannotBeLoadedKeepsTheSavedOffset) {
 
 // While the page stands in for the book (the message of a missing "book.txt"
 // or of one that is not UTF-16 text, or nothing when the book cannot be
-// loaded or its file holds no character, as a failed copy leaves it), the
-// saved place is neither taken nor overwritten: not at start-up and not by
-// any scrolling; the next start with the book opens there.
+// loaded or its file holds no character but line ends, blanks and NULs, as a
+// failed copy leaves it), the saved place is neither taken nor overwritten:
+// not at start-up and not by any scrolling; the next start with the book
+// opens there. One character among the blanks makes the file a book again.
 TEST(StartUp, APageThatStandsInForTheBookLeavesTheSavedPlaceAlone) {
     struct Case {
         const char* what;
         std::optional<std::string> bookBytes;  // in a folder of its own; none: no "book.txt" there
         bool inTheBooksFolder;                 // the book itself, with its text buffer failing
     };
+    std::wstring blankLines;
+    for (int i = 0; i < 12; ++i) blankLines += L"\r\n";
+    const std::wstring nuls(300, L'\0');
     const Case cases[] = {
         {"no book.txt", std::nullopt, false},
         {"a book.txt that is not UTF-16 text", "\xEF\xBB\xBFMarrowgate Nine\r\nThe first line.\r\n", false},
         {"a book that cannot be loaded", std::nullopt, true},
         {"a book.txt of no bytes", "", false},
         {"a book.txt of the byte-order mark alone", "\xFF\xFE", false},
-        {"a book.txt of nothing but line ends", std::string("\xFF\xFE\n\0\n\0", 6), false},
+        {"a book.txt of nothing but LFs", Utf16Bytes(L"\n\n"), false},
+        {"a book.txt of twelve blank lines ended by CR LF", Utf16Bytes(blankLines), false},
+        {"a book.txt of a lone CR", Utf16Bytes(L"\r"), false},
+        {"a book.txt of spaces, tabs and line ends", Utf16Bytes(L"  \t\r\n\t \n \r\n\t\t  " + blankLines), false},
+        {"a book.txt of NULs", Utf16Bytes(nuls), false},
+        {"a book.txt of NULs without the byte-order mark", Utf16Bytes(nuls, false), false},
+        {"a book.txt of NULs among blanks and line ends", Utf16Bytes(nuls + L" \t\r\n" + nuls + blankLines), false},
     };
     ReaderWindow& reader = StartedReader();
     for (const Case& c : cases) {
@@ -190,6 +200,20 @@ TEST(StartUp, APageThatStandsInForTheBookLeavesTheSavedPlaceAlone) {
         EXPECT_EQ(reader.ScrollOffset(), std::min(59668, reader.MaxScroll()));
         EXPECT_EQ(SavedScrollOffset(), reader.ScrollOffset());
     }
+    {
+        // The saved place lies beyond this book: it opens at its last row,
+        // the character's, and writes that place.
+        WritePrivateProfileStringW(L"Start", L"MarrowgateNineVertshift", L"59668", L"quillor.ini");
+        ScratchFolder elsewhere;
+        ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(nuls + blankLines + L" \t.\r\n")));
+        reader.Start();
+        PumpMessages();
+        EXPECT_GT(reader.MaxScroll(), 0);
+        EXPECT_EQ(reader.ScrollOffset(), reader.MaxScroll()) << "one character among blanks";
+        EXPECT_EQ(SavedScrollOffset(), reader.ScrollOffset()) << "one character among blanks";
+    }
+    reader.Start();  // the book again
+    PumpMessages();
 }
 
 namespace {
