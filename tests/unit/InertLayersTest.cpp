@@ -115,7 +115,6 @@ TEST(InertLayers, PaintingAndScrollingLeaveThePageToTheOtherLayers) {
     ASSERT_TRUE(bits.Ready());
     bits.PaintPatternInto(dc);
     const std::vector<DWORD> page = bits.ReadFrom(dc);
-    const std::vector<ContextValue> context = ContextState(dc);
 
     struct Step {
         const char* what;
@@ -143,6 +142,8 @@ TEST(InertLayers, PaintingAndScrollingLeaveThePageToTheOtherLayers) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
+        bits.PaintPatternInto(dc);  // each step on the whole page, whatever an earlier one did
+        const std::vector<ContextValue> context = ContextState(dc);
         step.run();
         EXPECT_EQ(ChangedPixels(page, bits.ReadFrom(dc), canvas.Width()), "") << "pixels drawn on the page";
         const std::vector<ContextValue> now = ContextState(dc);
