@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "resources/resource.h"
-#include "tests/e2e/harness/WorkFolder.h"
 #include "tests/unit/FailingAllocations.h"
 #include "tests/unit/ScratchFolder.h"
 #include "tests/unit/StartedReader.h"
@@ -25,28 +24,10 @@ int StartWithSavedOffset(const wchar_t* stored) {
     return reader.ScrollOffset();
 }
 
-// The text of the "book.txt" in the current folder, without its byte-order mark.
-std::wstring BookTextHere() {
-    std::string bytes;
-    return e2e::ReadWholeFile(L"book.txt", bytes) ? Utf16Text(bytes) : std::wstring();
-}
-
-// The cells that a book's text takes on the page, counted from the text: the
-// units of each line (cut at LF) and one more for each line that no CR
-// closes, a blank one too; the empty line after the last LF takes none.
-unsigned CellsOfText(const std::wstring& text) {
-    unsigned cells = 0;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find(L'\n', start);
-        const std::wstring line = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-        const bool closed = end != std::wstring::npos;
-        const bool closedByCr = !line.empty() && line.back() == L'\r';
-        if (closed || !line.empty()) cells += static_cast<unsigned>(line.size()) + (closedByCr ? 0 : 1);
-        if (!closed) return cells;
-        start = end + 1;
-    }
-}
+// The cells of the started book, counted from its text: the title line of
+// 32 units and 1699 lines of 170 to 173 (1 to 4 digits), each with the CR
+// that closes it; its 1700 LFs take none.
+const unsigned kStartedBookCells = 292852;
 }  // namespace
 
 TEST(StartUp, OpensAtTheSavedOffsetAndWritesItBack) {
@@ -101,11 +82,14 @@ TEST(StartUp, ThePageHasTheCellsOfItsTextAndScrollsToTheLastOne) {
     struct BookCase {
         const char* what;
         std::wstring text;  // empty: the started book
+        unsigned cells;     // one per unit, without LFs, and one for each line that no CR closes
     };
     const BookCase cases[] = {
-        {"the started book", L""},
-        {"LF alone, with blank lines", L"Title\n\nThe first line.\n\n\nThe last line.\n"},
-        {"blank lines of both ends, no end after the last line", L"Title\r\n\r\n\nA line.\r\n\nLast words"},
+        {"the started book", L"", kStartedBookCells},
+        // 5+1, the blank line 1, 15+1, two blank lines, 14+1; the empty line after the last LF none
+        {"LF alone, with blank lines", L"Title\n\nThe first line.\n\n\nThe last line.\n", 40},
+        // "Title\r" 6, "\r" 1, the blank line 1, "A line.\r" 8, the blank line 1, "Last words" 10+1
+        {"blank lines of both ends, no end after the last line", L"Title\r\n\r\n\nA line.\r\n\nLast words", 28},
     };
     ReaderWindow& reader = StartedReader();
     for (const BookCase& c : cases) {
@@ -118,9 +102,7 @@ TEST(StartUp, ThePageHasTheCellsOfItsTextAndScrollsToTheLastOne) {
         }
         StartWithSavedOffset(L"999999999");
         TextLayer& text = reader.GetTextLayer();
-        const std::wstring book = BookTextHere();
-        ASSERT_FALSE(book.empty());
-        EXPECT_EQ(text.CellCount(), CellsOfText(book));
+        EXPECT_EQ(text.CellCount(), c.cells);
         EXPECT_EQ(reader.MaxScroll(), text.Cell(text.CellCount() - 1).Top());
         EXPECT_EQ(reader.ScrollOffset(), reader.MaxScroll());
     }
@@ -263,7 +245,7 @@ TEST(StartUp, TheBookLoadedOnTheWorkerGivesTheSamePage) {
         CharCellArray cells;
         const bool loaded = preload.Finish(cells, reader.GetPictureLayer());
         EXPECT_TRUE(loaded);
-        EXPECT_EQ(cells.count, CellsOfText(BookTextHere()));
+        EXPECT_EQ(cells.count, kStartedBookCells);
         // Gone before the layout: the pictures it places are the ones read ahead.
         EXPECT_TRUE(DeleteFileW(L"mrgn_1.bmp") && DeleteFileW(L"mrgn_3.bmp"));
         reader.StartLoaded(loaded, &cells);
