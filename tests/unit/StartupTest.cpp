@@ -161,7 +161,9 @@ TEST(StartUp, APageThatStandsInForTheBookLeavesTheSavedPlaceAlone) {
         {
             std::unique_ptr<ScratchFolder> elsewhere;
             if (!c.inTheBooksFolder) elsewhere = std::make_unique<ScratchFolder>();
-            if (c.bookBytes) ASSERT_TRUE(ScratchFolder::Write(L"book.txt", *c.bookBytes));
+            if (c.bookBytes) {
+                ASSERT_TRUE(ScratchFolder::Write(L"book.txt", *c.bookBytes));
+            }
             {
                 std::unique_ptr<FailingAllocations> failing;
                 if (c.inTheBooksFolder) failing = std::make_unique<FailingAllocations>(1);  // the book's text buffer
