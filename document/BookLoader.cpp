@@ -55,6 +55,16 @@ MarkRead ReadByteOrderMark(FILE* file) {
     return MarkRead::Unmarked;
 }
 
+// Whether the text holds a character that shows the book: line ends, blanks
+// and NULs are all that a failed copy or a file of blank lines holds.
+bool HoldsACharacter(const wchar_t* units, unsigned count) {
+    for (unsigned j = 0; j < count; ++j) {
+        const wchar_t unit = units[j];
+        if (unit != L'\n' && unit != kCarriageReturn && unit != L' ' && unit != L'\t' && unit != L'\0') return true;
+    }
+    return false;
+}
+
 // Reads up to `capacity` units; returns how many it got.
 unsigned ReadUnits(FILE* file, wchar_t* buffer, unsigned capacity) {
     unsigned read = 0;
@@ -120,8 +130,7 @@ bool BookLoader::LoadBookText(LineTable& lines) {
     CountLines(lineCount, textBuffer.Get(), unitCount);
     if (!lines.Resize(lineCount)) return false;
     SplitLines(lines, textBuffer.Get(), unitCount);
-    // Every unit but the LFs, which belong to no line, is a character of the book.
-    holdsTheBook = read == TextFileRead::Read && unitCount > lineCount - 1;
+    holdsTheBook = read == TextFileRead::Read && HoldsACharacter(textBuffer.Get(), unitCount);
     return true;
 }
 

@@ -51,10 +51,13 @@ public:
     // stands in its place (see HoldsTheBook).
     [[nodiscard]] bool LoadAll();
     [[nodiscard]] bool LoadBookText(LineTable& lines);
-    // Whether the last LoadBookText put at least one character of "book.txt"
-    // into the lines; false when a message stands in its place, when nothing
-    // was loaded, and when the file holds no character (no bytes, the
-    // byte-order mark alone, or nothing but LFs).
+    // Whether the last LoadBookText put the book into the lines: "book.txt"
+    // was read and holds a unit that is neither a line end (LF, CR), nor a
+    // blank (space, tab), nor a NUL. False when a message stands in its
+    // place, when nothing was loaded, and when the file holds nothing else
+    // (no bytes, the byte-order mark alone, blank lines of either line end,
+    // or the NULs that a failed copy leaves): such a file is as empty as one
+    // of no bytes.
     bool HoldsTheBook() const { return holdsTheBook; }
     // Reads a whole UTF-16 little-endian file without its byte-order mark
     // into `buffer`, which gives up whatever it held; an empty text leaves

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,16 +31,20 @@ struct BookCase {
 
 std::string Bytes(const char* raw, size_t size) { return std::string(raw, size); }
 
-// Loads a "book.txt" that holds `bytes` (no file at all for null) from a
-// folder of its own.
-void LoadBook(const std::string* bytes, LineTable& lines) {
+// Has `loader` load a "book.txt" that holds `bytes` (no file at all for
+// null) from a folder of its own.
+void LoadBookWith(BookLoader& loader, const std::string* bytes, LineTable& lines) {
     ScratchFolder folder;
     ASSERT_TRUE(folder.Ready());
     if (bytes) {
         ASSERT_TRUE(ScratchFolder::Write(L"book.txt", *bytes));
     }
-    BookLoader loader;
     ASSERT_TRUE(loader.LoadBookText(lines));
+}
+
+void LoadBook(const std::string* bytes, LineTable& lines) {
+    BookLoader loader;
+    LoadBookWith(loader, bytes, lines);
 }
 
 const std::wstring kOddUnits(L"\0\x1A\xD800 \xDC00\x041A\r\n", 8);
@@ -218,6 +223,46 @@ TEST(BookText, MissingFileBecomesTheMessageAsOneLine) {
         EXPECT_EQ(words[k], kMissingBookMessage.substr(spans[k].first, spans[k].second)) << "word " << k;
     EXPECT_EQ(kMissingBookMessage.size() - 1, spans[words.size() - 1].first);
     EXPECT_EQ(0u, spans.back().second);
+}
+
+// Only a file that holds a character is the book, with a reading place of
+// its own: line ends, blanks (space and tab) and NULs are what a failed copy
+// leaves, and a file of nothing else is as empty as one of no bytes. A
+// message that stands in for the book is not the book either.
+TEST(BookText, HoldsTheBookOnlyWithACharacterBesideLineEndsBlanksAndNuls) {
+    struct HoldsCase {
+        const char* what;
+        std::optional<std::string> bytes;  // none: no "book.txt"
+        bool holdsTheBook;
+    };
+    const std::wstring nuls(40, L'\0');
+    const HoldsCase cases[] = {
+        {"no book.txt", std::nullopt, false},
+        {"a book.txt that is not UTF-16 text", "\xEF\xBB\xBFA book\r\n", false},
+        {"no bytes", "", false},
+        {"the byte-order mark alone", Utf16Bytes(L""), false},
+        {"the byte-order mark and half a unit", Utf16Bytes(L"") + "A", false},
+        {"LFs", Utf16Bytes(L"\n\n\n"), false},
+        {"blank lines ended by CR LF", Utf16Bytes(L"\r\n\r\n\r\n"), false},
+        {"a lone CR", Utf16Bytes(L"\r"), false},
+        {"spaces and tabs without a line end", Utf16Bytes(L" \t  \t"), false},
+        {"NULs", Utf16Bytes(nuls), false},
+        {"NULs without the byte-order mark", Utf16Bytes(nuls, false), false},
+        {"NULs among blanks and both line ends", Utf16Bytes(nuls + L" \t\r\n" + nuls + L"\n\t"), false},
+        {"a letter among blanks and line ends", Utf16Bytes(L" \t\r\nx\r\n \t"), true},
+        {"a character before NULs", Utf16Bytes(L"." + nuls), true},
+        {"a character as the last unit", Utf16Bytes(nuls + L"\r\n\n \t\x0416"), true},
+        {"a no-break space, which is no blank", Utf16Bytes(L"\r\n\xA0\r\n"), true},
+        // Only whole units count: these are made of blank and line-end bytes.
+        {"units whose bytes are blanks and line ends", Utf16Bytes(L"\r\n\x0A20\x0900\x0D0A\r\n"), true},
+    };
+    for (const HoldsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        BookLoader loader;
+        LineTable lines;
+        ASSERT_NO_FATAL_FAILURE(LoadBookWith(loader, c.bytes ? &*c.bytes : nullptr, lines));
+        EXPECT_EQ(c.holdsTheBook, loader.HoldsTheBook());
+    }
 }
 
 TEST(BookText, LineSeparatorIsLineFeed) {

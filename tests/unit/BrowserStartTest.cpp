@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <windows.h>
+#include <winternl.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "base/KernelHandles.h"
 #include "tests/unit/ScratchFolder.h"
 #include "window/BrowserLauncher.h"
 
@@ -70,6 +75,49 @@ bool ReadReport(const std::wstring& file, std::wstring& verdict, std::wstring& c
     return false;
 }
 
+// The kernel handles this process holds open. GetProcessHandleCount would
+// say, but under Wine it is a stub that reports 0 whatever is open; Wine
+// does keep the system's handle list, one entry per handle of every process.
+std::optional<unsigned> OpenHandles() {
+    using QuerySystem = NTSTATUS(NTAPI*)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+    const auto query = reinterpret_cast<QuerySystem>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    if (!query) return std::nullopt;
+    const NTSTATUS kLengthMismatch = static_cast<NTSTATUS>(0xC0000004);
+    std::vector<unsigned char> buffer(64 * 1024);
+    for (;;) {
+        ULONG needed = 0;
+        const NTSTATUS status =
+            query(SystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
+        if (status == kLengthMismatch) {
+            // Handles come and go between two calls: room for some more.
+            buffer.resize(std::max<size_t>(buffer.size() * 2, needed + 4096));
+            continue;
+        }
+        if (status < 0) return std::nullopt;
+        break;
+    }
+    const auto* list = reinterpret_cast<const SYSTEM_HANDLE_INFORMATION*>(buffer.data());
+    const DWORD self = GetCurrentProcessId();
+    unsigned open = 0;
+    for (ULONG i = 0; i < list->Count; ++i)
+        if (list->Handle[i].OwnerPid == self) ++open;
+    return open;
+}
+
+// The count can tell: a handle opened shows in it, and one closed leaves it.
+TEST(HandleCount, SeesAHandleComeAndGo) {
+    const std::optional<unsigned> before = OpenHandles();
+    ASSERT_TRUE(before.has_value()) << "the system's handle list cannot be read";
+    ASSERT_GT(*before, 0u) << "the list shows none of this process's handles";
+    {
+        const UniqueKernelHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        ASSERT_TRUE(event);
+        EXPECT_EQ(OpenHandles(), std::optional<unsigned>(*before + 1));
+    }
+    EXPECT_EQ(OpenHandles(), before);
+}
+
 class BrowserStart : public testing::Test {
 protected:
     void SetUp() override {
@@ -123,16 +171,15 @@ TEST_F(BrowserStart, GivesTheQuotedPathAndTheAddressAndNoHandle) {
 
 // Each start used to leave the process and thread handles open.
 TEST_F(BrowserStart, LeavesNoHandleOpen) {
-    DWORD before = 0, after = 0;
-    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &before));
+    const std::optional<unsigned> before = OpenHandles();
+    ASSERT_TRUE(before.has_value());
     for (int i = 0; i < 3; ++i) {
         const std::wstring report = scratch.Path() + L"\\count" + std::to_wstring(i) + L".txt";
         ASSERT_TRUE(StartBrowser(T(self).c_str(), T(ProbeAddress(report)).c_str()));
         std::wstring verdict, commandLine;
         ASSERT_TRUE(ReadReport(report, verdict, commandLine));
     }
-    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &after));
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(OpenHandles(), before);
 }
 
 TEST_F(BrowserStart, StartsNothingWithoutAProgram) {

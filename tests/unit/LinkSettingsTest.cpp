@@ -1,5 +1,6 @@
-// Every link address stands directly behind the browser's quoted path: one
-// space, then a complete web address of the form its page needs.
+// Every link address is the edition's own (tests/ExpectedLinks.h) and stands
+// directly behind the browser's quoted path: one space, then a complete web
+// address of the form its page needs.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "edition/EditionLinks.h"
+#include "tests/ExpectedLinks.h"
 
 namespace {
 
@@ -17,6 +19,38 @@ TString T(const char* text) {
     TString out;
     for (const char* p = text; *p; ++p) out.push_back(static_cast<TCHAR>(*p));
     return out;
+}
+
+// The expected addresses are ASCII: each character stands as it is in either variant.
+TString T(const std::wstring& text) {
+    TString out;
+    for (wchar_t c : text) out.push_back(static_cast<TCHAR>(c));
+    return out;
+}
+
+// The program's link of each row of the expected table.
+const TCHAR* ProgramLink(expected_links::Link link) {
+    using expected_links::Link;
+    switch (link) {
+        case Link::Dictionary: return DictionaryLink;
+        case Link::WebSite: return WebSiteLink;
+        case Link::UsStore: return UsStoreLink;
+        case Link::FrenchStore: return FrenchStoreLink;
+        case Link::Glossary: return GlossaryLink;
+    }
+    return nullptr;
+}
+
+// Each link is the edition's own address, to the last character: the
+// affiliate tags, the book's number and the dictionary's ids are what the
+// pages credit and show, and nothing on the reader's screen shows a wrong one.
+TEST(LinkSettings, AreTheEditionsOwnAddresses) {
+    for (const expected_links::Address& address : expected_links::kAddresses) {
+        SCOPED_TRACE(address.name);
+        const TCHAR* actual = ProgramLink(address.link);
+        ASSERT_NE(actual, nullptr);
+        EXPECT_EQ(TString(actual), T(address.text));
+    }
 }
 
 struct LinkCase {

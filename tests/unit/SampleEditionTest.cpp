@@ -458,6 +458,14 @@ TEST(SampleEdition, WhateverEndsItsLinesTheBookKeepsItsCellsChapterJumpsAndRegio
         }
     } again{reader};
 
+    // The sample's file is CR LF throughout: its page has a cell for each of
+    // its characters but the LFs, counted here from the file itself, and the
+    // same cells whatever ends the lines of the book shown.
+    std::string bookBytes;
+    ASSERT_TRUE(e2e::ReadWholeFile(SampleFolder() + L"\\book.txt", bookBytes));
+    const std::wstring book = Utf16Text(bookBytes);
+    const unsigned characters = static_cast<unsigned>(book.size() - std::count(book.begin(), book.end(), L'\n'));
+
     std::vector<ShownSample> shown;
     for (const LineEnds& ends : kLineEnds) {
         SCOPED_TRACE(ends.name);
@@ -470,7 +478,7 @@ TEST(SampleEdition, WhateverEndsItsLinesTheBookKeepsItsCellsChapterJumpsAndRegio
         ShownSample page;
         TextLayer& text = reader.GetTextLayer();
         page.cells = CellsOfThePage(text);
-        EXPECT_EQ(page.cells.size(), BookDocument::Instance().TotalCells());
+        EXPECT_EQ(page.cells.size(), characters);
 
         // Each jump puts the first row of the chapter's heading line at the top.
         for (unsigned k = 0; k < kChapterCount; ++k) {
@@ -497,11 +505,7 @@ TEST(SampleEdition, WhateverEndsItsLinesTheBookKeepsItsCellsChapterJumpsAndRegio
         shown.push_back(std::move(page));
     }
 
-    // The CR LF book has a cell for each of its characters, CRs included.
     ASSERT_EQ(shown.size(), 3u);
-    unsigned characters = 0;
-    for (unsigned i = 0; i < kTextLines; ++i) characters += static_cast<unsigned>(sample.lines[i].size());
-    EXPECT_EQ(shown[0].cells.size(), characters);
     for (size_t b = 1; b < shown.size(); ++b) {
         SCOPED_TRACE(kLineEnds[b].name);
         EXPECT_EQ(shown[b].chapterOffsets, shown[0].chapterOffsets);

@@ -231,13 +231,18 @@ TEST(ScrollBar, RangePageAndBoxFollowEverySizeOfTheWindow) {
     struct SizeCase {
         const char* what;
         int showCommand;  // 0: made smaller instead
+        int clientHeight;
+        int ratio;    // the fewest pixels a unit by which the bar's height + 1 units pass the page
+        int barPage;  // the height over the number of whole heights in the page
     };
     const SizeCase sizes[] = {
-        {"maximized", SW_SHOWMAXIMIZED},
-        {"restored", SW_RESTORE},
-        {"restored and made smaller", 0},
-        {"maximized again", SW_SHOWMAXIMIZED},
+        {"maximized", SW_SHOWMAXIMIZED, 986, 116, 8},
+        {"restored", SW_RESTORE, 654, 174, 3},
+        {"restored and made smaller", 0, 454, 250, 1},
+        {"maximized again", SW_SHOWMAXIMIZED, 986, 116, 8},
     };
+    // The top of the started book's last row, at every size of the window.
+    const int document = 113648;
     // The restored window's place and size, whatever earlier tests left.
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof(placement);
@@ -260,15 +265,15 @@ TEST(ScrollBar, RangePageAndBoxFollowEverySizeOfTheWindow) {
         RECT client = {};
         ASSERT_TRUE(GetClientRect(window, &client));
         const int h = client.bottom;
-        const int document = reader.DocumentHeight();
-        ASSERT_GT(document, h);
-        const int ratio = document / (h + 1) + 1;
-        ASSERT_EQ(reader.ScrollRatio(), ratio);
+        ASSERT_EQ(h, c.clientHeight);
+        ASSERT_EQ(reader.DocumentHeight(), document);
+        const int ratio = reader.ScrollRatio();
+        EXPECT_EQ(ratio, c.ratio);
         const int offset = reader.ScrollOffset();
         const BarState bar = VerticalBar(window);
         EXPECT_EQ(bar.min, 0);
         EXPECT_EQ(bar.max, h);
-        EXPECT_EQ(bar.page, h / (document / h));
+        EXPECT_EQ(bar.page, c.barPage);
         EXPECT_EQ(bar.pos, offset / ratio) << "the box is not where the page stands";
 
         SendMessage(window, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, bar.pos + 5), 0);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "resources/resource.h"
-#include "tests/e2e/harness/WorkFolder.h"
 #include "tests/unit/FailingAllocations.h"
 #include "tests/unit/ScratchFolder.h"
 #include "tests/unit/StartedReader.h"
@@ -25,28 +24,10 @@ int StartWithSavedOffset(const wchar_t* stored) {
     return reader.ScrollOffset();
 }
 
-// The text of the "book.txt" in the current folder, without its byte-order mark.
-std::wstring BookTextHere() {
-    std::string bytes;
-    return e2e::ReadWholeFile(L"book.txt", bytes) ? Utf16Text(bytes) : std::wstring();
-}
-
-// The cells that a book's text takes on the page, counted from the text: the
-// units of each line (cut at LF) and one more for each line that no CR
-// closes, a blank one too; the empty line after the last LF takes none.
-unsigned CellsOfText(const std::wstring& text) {
-    unsigned cells = 0;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find(L'\n', start);
-        const std::wstring line = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-        const bool closed = end != std::wstring::npos;
-        const bool closedByCr = !line.empty() && line.back() == L'\r';
-        if (closed || !line.empty()) cells += static_cast<unsigned>(line.size()) + (closedByCr ? 0 : 1);
-        if (!closed) return cells;
-        start = end + 1;
-    }
-}
+// The cells of the started book, counted from its text: the title line of
+// 32 units and 1699 lines of 170 to 173 (1 to 4 digits), each with the CR
+// that closes it; its 1700 LFs take none.
+const unsigned kStartedBookCells = 292852;
 }  // namespace
 
 TEST(StartUp, OpensAtTheSavedOffsetAndWritesItBack) {
@@ -101,11 +82,14 @@ TEST(StartUp, ThePageHasTheCellsOfItsTextAndScrollsToTheLastOne) {
     struct BookCase {
         const char* what;
         std::wstring text;  // empty: the started book
+        unsigned cells;     // one per unit, without LFs, and one for each line that no CR closes
     };
     const BookCase cases[] = {
-        {"the started book", L""},
-        {"LF alone, with blank lines", L"Title\n\nThe first line.\n\n\nThe last line.\n"},
-        {"blank lines of both ends, no end after the last line", L"Title\r\n\r\n\nA line.\r\n\nLast words"},
+        {"the started book", L"", kStartedBookCells},
+        // 5+1, the blank line 1, 15+1, two blank lines, 14+1; the empty line after the last LF none
+        {"LF alone, with blank lines", L"Title\n\nThe first line.\n\n\nThe last line.\n", 40},
+        // "Title\r" 6, "\r" 1, the blank line 1, "A line.\r" 8, the blank line 1, "Last words" 10+1
+        {"blank lines of both ends, no end after the last line", L"Title\r\n\r\n\nA line.\r\n\nLast words", 28},
     };
     ReaderWindow& reader = StartedReader();
     for (const BookCase& c : cases) {
@@ -118,9 +102,7 @@ TEST(StartUp, ThePageHasTheCellsOfItsTextAndScrollsToTheLastOne) {
         }
         StartWithSavedOffset(L"999999999");
         TextLayer& text = reader.GetTextLayer();
-        const std::wstring book = BookTextHere();
-        ASSERT_FALSE(book.empty());
-        EXPECT_EQ(text.CellCount(), CellsOfText(book));
+        EXPECT_EQ(text.CellCount(), c.cells);
         EXPECT_EQ(reader.MaxScroll(), text.Cell(text.CellCount() - 1).Top());
         EXPECT_EQ(reader.ScrollOffset(), reader.MaxScroll());
     }
@@ -145,22 +127,32 @@ TEST(StartUp, ABookThatCannotBeLoadedKeepsTheSavedOffset) {
 
 // While the page stands in for the book (the message of a missing "book.txt"
 // or of one that is not UTF-16 text, or nothing when the book cannot be
-// loaded or its file holds no character, as a failed copy leaves it), the
-// saved place is neither taken nor overwritten: not at start-up and not by
-// any scrolling; the next start with the book opens there.
+// loaded or its file holds no character but line ends, blanks and NULs, as a
+// failed copy leaves it), the saved place is neither taken nor overwritten:
+// not at start-up and not by any scrolling; the next start with the book
+// opens there. One character among the blanks makes the file a book again.
 TEST(StartUp, APageThatStandsInForTheBookLeavesTheSavedPlaceAlone) {
     struct Case {
         const char* what;
         std::optional<std::string> bookBytes;  // in a folder of its own; none: no "book.txt" there
         bool inTheBooksFolder;                 // the book itself, with its text buffer failing
     };
+    std::wstring blankLines;
+    for (int i = 0; i < 12; ++i) blankLines += L"\r\n";
+    const std::wstring nuls(300, L'\0');
     const Case cases[] = {
         {"no book.txt", std::nullopt, false},
         {"a book.txt that is not UTF-16 text", "\xEF\xBB\xBFMarrowgate Nine\r\nThe first line.\r\n", false},
         {"a book that cannot be loaded", std::nullopt, true},
         {"a book.txt of no bytes", "", false},
         {"a book.txt of the byte-order mark alone", "\xFF\xFE", false},
-        {"a book.txt of nothing but line ends", std::string("\xFF\xFE\n\0\n\0", 6), false},
+        {"a book.txt of nothing but LFs", Utf16Bytes(L"\n\n"), false},
+        {"a book.txt of twelve blank lines ended by CR LF", Utf16Bytes(blankLines), false},
+        {"a book.txt of a lone CR", Utf16Bytes(L"\r"), false},
+        {"a book.txt of spaces, tabs and line ends", Utf16Bytes(L"  \t\r\n\t \n \r\n\t\t  " + blankLines), false},
+        {"a book.txt of NULs", Utf16Bytes(nuls), false},
+        {"a book.txt of NULs without the byte-order mark", Utf16Bytes(nuls, false), false},
+        {"a book.txt of NULs among blanks and line ends", Utf16Bytes(nuls + L" \t\r\n" + nuls + blankLines), false},
     };
     ReaderWindow& reader = StartedReader();
     for (const Case& c : cases) {
@@ -169,7 +161,9 @@ TEST(StartUp, APageThatStandsInForTheBookLeavesTheSavedPlaceAlone) {
         {
             std::unique_ptr<ScratchFolder> elsewhere;
             if (!c.inTheBooksFolder) elsewhere = std::make_unique<ScratchFolder>();
-            if (c.bookBytes) ASSERT_TRUE(ScratchFolder::Write(L"book.txt", *c.bookBytes));
+            if (c.bookBytes) {
+                ASSERT_TRUE(ScratchFolder::Write(L"book.txt", *c.bookBytes));
+            }
             {
                 std::unique_ptr<FailingAllocations> failing;
                 if (c.inTheBooksFolder) failing = std::make_unique<FailingAllocations>(1);  // the book's text buffer
@@ -190,6 +184,20 @@ TEST(StartUp, APageThatStandsInForTheBookLeavesTheSavedPlaceAlone) {
         EXPECT_EQ(reader.ScrollOffset(), std::min(59668, reader.MaxScroll()));
         EXPECT_EQ(SavedScrollOffset(), reader.ScrollOffset());
     }
+    {
+        // The saved place lies beyond this book: it opens at its last row,
+        // the character's, and writes that place.
+        WritePrivateProfileStringW(L"Start", L"MarrowgateNineVertshift", L"59668", L"quillor.ini");
+        ScratchFolder elsewhere;
+        ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(nuls + blankLines + L" \t.\r\n")));
+        reader.Start();
+        PumpMessages();
+        EXPECT_GT(reader.MaxScroll(), 0);
+        EXPECT_EQ(reader.ScrollOffset(), reader.MaxScroll()) << "one character among blanks";
+        EXPECT_EQ(SavedScrollOffset(), reader.ScrollOffset()) << "one character among blanks";
+    }
+    reader.Start();  // the book again
+    PumpMessages();
 }
 
 namespace {
@@ -239,7 +247,7 @@ TEST(StartUp, TheBookLoadedOnTheWorkerGivesTheSamePage) {
         CharCellArray cells;
         const bool loaded = preload.Finish(cells, reader.GetPictureLayer());
         EXPECT_TRUE(loaded);
-        EXPECT_EQ(cells.count, CellsOfText(BookTextHere()));
+        EXPECT_EQ(cells.count, kStartedBookCells);
         // Gone before the layout: the pictures it places are the ones read ahead.
         EXPECT_TRUE(DeleteFileW(L"mrgn_1.bmp") && DeleteFileW(L"mrgn_3.bmp"));
         reader.StartLoaded(loaded, &cells);

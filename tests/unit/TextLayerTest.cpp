@@ -67,13 +67,73 @@ TEST_F(TextLayerWords, ARunLongerThanTheWordBufferIsDrawnInPieces) {
     EXPECT_EQ(starts, expected);
 }
 
-TEST_F(TextLayerWords, AWordTakesTheColourOfItsFirstCell) {
-    SetText(L"green black");
-    TextLayer& layer = reader.GetTextLayer();
-    layer.SetRangeColour(Colour(0, 159, 0), 1, 4);
-    EXPECT_EQ(layer.Cell(0).TextColour(), Colour());
-    EXPECT_EQ(layer.Cell(1).TextColour(), Colour(0, 159, 0));
-    EXPECT_EQ(layer.Cell(5).TextColour(), Colour());
+namespace {
+// One text output of a drawing: the cell it starts at (told by its reference
+// point, since the fixture's cells are 10 pixels wide) and the text colour
+// that was in force when it was put out.
+struct ColouredOutput {
+    unsigned firstCell;
+    COLORREF colour;
+    bool operator==(const ColouredOutput& o) const { return firstCell == o.firstCell && colour == o.colour; }
+};
+
+void PrintTo(const ColouredOutput& output, std::ostream* os) {
+    *os << "cell " << output.firstCell << " in RGB(" << static_cast<int>(GetRValue(output.colour)) << ", "
+        << static_cast<int>(GetGValue(output.colour)) << ", " << static_cast<int>(GetBValue(output.colour)) << ")";
+}
+
+struct ColourWalk {
+    COLORREF current;
+    std::vector<ColouredOutput> outputs;
+};
+
+int CALLBACK FollowTextColour(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM context) {
+    auto* walk = reinterpret_cast<ColourWalk*>(context);
+    if (record->iType == EMR_SETTEXTCOLOR) {
+        walk->current = reinterpret_cast<const EMRSETTEXTCOLOR*>(record)->crColor;
+    } else if (record->iType == EMR_EXTTEXTOUTW || record->iType == EMR_EXTTEXTOUTA) {
+        // Both records begin alike: the A record differs only in its string's units.
+        const LONG x = reinterpret_cast<const EMREXTTEXTOUTW*>(record)->emrtext.ptlReference.x;
+        walk->outputs.push_back({static_cast<unsigned>(x / 10), walk->current});
+    }
+    return 1;
+}
+}  // namespace
+
+// What is drawn, not what the cells hold: each word comes out in the colour
+// of its first cell, whatever colours its other cells carry, and a word
+// after a coloured one does not keep that colour.
+TEST_F(TextLayerWords, AWordIsDrawnInTheColourOfItsFirstCell) {
+    const COLORREF green = RGB(0, 159, 0);
+    const COLORREF black = RGB(0, 0, 0);
+    struct ColourCase {
+        const char* what;
+        unsigned first, last;  // the cells made green
+        std::vector<ColouredOutput> drawn;
+    };
+    const ColourCase cases[] = {
+        {"all but the first letter of the first word", 1, 4, {{0, black}, {6, black}}},
+        {"the first three letters of the first word", 0, 2, {{0, green}, {6, black}}},
+        {"the first word and the space after it", 0, 5, {{0, green}, {6, black}}},
+        {"the second word's first letter", 6, 6, {{0, black}, {6, green}}},
+        {"the first word's last letter and the second word", 4, 10, {{0, black}, {6, green}}},
+    };
+    for (const ColourCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetText(L"green black");
+        TextLayer& layer = reader.GetTextLayer();
+        layer.SetRangeColour(Colour(0, 159, 0), c.first, c.last);
+
+        HDC recorder = CreateEnhMetaFileW(reader.DeviceContext(), nullptr, nullptr, nullptr);
+        ASSERT_NE(recorder, nullptr) << "no metafile to record the drawing in";
+        ColourWalk walk{GetTextColor(recorder), {}};
+        for (unsigned i = 0, j = 0; i < layer.CellCount(); i = j + 1) layer.DrawWord(i, j, recorder);
+        HENHMETAFILE recorded = CloseEnhMetaFile(recorder);
+        ASSERT_NE(recorded, nullptr);
+        EnumEnhMetaFile(nullptr, recorded, FollowTextColour, &walk, nullptr);
+        DeleteEnhMetaFile(recorded);
+        EXPECT_EQ(walk.outputs, c.drawn);
+    }
 }
 
 namespace {

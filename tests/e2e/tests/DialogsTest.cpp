@@ -4,7 +4,7 @@
 // started with; what the screen shows.
 #include "resources/resource.h"
 #include "tests/unit/DialogTemplate.h"
-#include "edition/EditionLinks.h"
+#include "tests/ExpectedLinks.h"
 #include "../harness/DialogWindow.h"
 #include "../harness/FakeBrowser.h"
 #include "../harness/Ocr.h"
@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 
 namespace e2e {
 namespace {
@@ -26,8 +28,12 @@ namespace {
 constexpr DWORD kDialogTimeoutMs = 10000;
 const wchar_t kPurchaseCaption[] = L"The Lantern Quay CD";
 
+using expected_links::Link;
+
 // What the fake browser records for a start with `link`.
-std::wstring Launch(const wchar_t* link) { return L"\"" + browser::FakeBrowserPath() + L"\"" + link; }
+std::wstring Launch(Link link) {
+    return L"\"" + browser::FakeBrowserPath() + L"\"" + expected_links::AddressOf(link);
+}
 
 // Lower-case letters and digits only: OCR is loose about spaces and marks.
 std::string Letters(const std::string& text) {
@@ -43,6 +49,50 @@ std::string Letters(const std::string& text) {
 bool ReadsAs(const std::string& read, const std::string& expected) {
     return EditDistance(read, expected) <= 1 + expected.size() / 8;
 }
+
+// Counts every process that the reader starts from now on, whatever program
+// it is and however soon it ends: the reader goes into a job of its own
+// (within the harness's), into which the system puts each process it starts,
+// and the job's record counts every process that was ever in it.
+class StartedProcesses {
+public:
+    explicit StartedProcesses(DWORD readerId) {
+        if (!job_) {
+            FailWithLastError("CreateJobObjectW");
+            return;
+        }
+        HANDLE reader = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, readerId);
+        if (!reader) {
+            FailWithLastError("OpenProcess of the reader");
+            return;
+        }
+        watching_ = AssignProcessToJobObject(job_, reader) != FALSE;
+        if (!watching_) FailWithLastError("AssignProcessToJobObject of the reader");
+        (void)CloseHandle(reader);  // the job holds the reader, not this handle
+    }
+    ~StartedProcesses() {
+        if (job_) (void)CloseHandle(job_);  // the job does not end its processes
+    }
+    StartedProcesses(const StartedProcesses&) = delete;
+    StartedProcesses& operator=(const StartedProcesses&) = delete;
+
+    bool Watching() const { return watching_; }
+
+    // Processes started so far: all that were in the job but the reader.
+    std::optional<DWORD> Count() const {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION record{};
+        if (!watching_ || !QueryInformationJobObject(job_, JobObjectBasicAccountingInformation, &record,
+                                                     sizeof record, nullptr)) {
+            FailWithLastError("QueryInformationJobObject");
+            return std::nullopt;
+        }
+        return record.TotalProcesses - 1;
+    }
+
+private:
+    HANDLE job_ = CreateJobObjectW(nullptr, nullptr);
+    bool watching_ = false;
+};
 
 class Dialogs : public ReaderTest {
 protected:
@@ -210,6 +260,10 @@ protected:
 // on; nothing is remembered of that, so once a browser is registered every
 // link starts it with its own address, and "More..." does each time.
 TEST_P(Dialogs, LinksStartTheRegisteredBrowserWithTheirAddresses) {
+    // The fake browser's record cannot show a start while it is not
+    // registered: the count of started processes shows any program started.
+    const StartedProcesses started(reader.ProcessId());
+    ASSERT_TRUE(started.Watching());
     {
         browser::Registration none(std::nullopt);
         ASSERT_TRUE(none.Ok());
@@ -221,35 +275,39 @@ TEST_P(Dialogs, LinksStartTheRegisteredBrowserWithTheirAddresses) {
         ASSERT_TRUE(about.Press(IDC_ABOUT_MORE));
         ASSERT_TRUE(about.PressToEnd(IDOK));
         ASSERT_TRUE(about.WaitGone(kDialogTimeoutMs));
-        ExpectNoFurtherLaunch();
-        EXPECT_TRUE(reader.Running());
         EXPECT_TRUE(reader.WaitIdle());
+        EXPECT_EQ(started.Count(), std::optional<DWORD>(0)) << "a link started a program with no browser registered";
+        EXPECT_TRUE(reader.Running());
     }
 
     browser::Registration fake;
     ASSERT_TRUE(fake.Ok());
+    const std::optional<DWORD> startedBefore = started.Count();
+    ASSERT_TRUE(startedBefore.has_value());
     const struct {
         int command;
-        const wchar_t* link;
+        Link link;
     } menuLinks[] = {
-        {IDM_BABYLON, DictionaryLink},
-        {IDM_ABOUT_AUDIO_BOOK, UsStoreLink},
-        {IDM_GLOSSARY_FIRST, GlossaryLink},
-        {IDM_GLOSSARY_FIRST + 49, GlossaryLink},
-        {IDM_GLOSSARY_END - 1, GlossaryLink},
+        {IDM_BABYLON, Link::Dictionary},
+        {IDM_ABOUT_AUDIO_BOOK, Link::UsStore},
+        {IDM_GLOSSARY_FIRST, Link::Glossary},
+        {IDM_GLOSSARY_FIRST + 49, Link::Glossary},
+        {IDM_GLOSSARY_END - 1, Link::Glossary},
     };
     for (const auto& link : menuLinks) {
         SCOPED_TRACE(link.command);
         ASSERT_TRUE(reader.Command(static_cast<WORD>(link.command)));
         EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(link.link));
     }
+    // The count sees each start, as it would have seen one above.
+    EXPECT_EQ(started.Count(), std::optional<DWORD>(*startedBefore + static_cast<DWORD>(std::size(menuLinks))));
 
     ASSERT_TRUE(reader.PostCommand(IDM_ABOUT));
     DialogWindow about;
     ASSERT_TRUE(about.Find(reader.ProcessId(), L"About", kDialogTimeoutMs));
     for (int press = 0; press < 2; ++press) {
         ASSERT_TRUE(about.Press(IDC_ABOUT_MORE));
-        EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(WebSiteLink));
+        EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(Link::WebSite));
         EXPECT_TRUE(DialogWindow::Shown(reader.ProcessId(), L"About")) << "\"More...\" ended the dialog";
     }
     ASSERT_TRUE(about.PressToEnd(IDOK));
@@ -365,10 +423,10 @@ TEST_P(Dialogs, PurchaseDialogFromAWorkerThreadOpensTheStorePages) {
 
     for (int press = 0; press < 2; ++press) {
         ASSERT_TRUE(dialog.Press(IDC_PURCHASE_US));
-        EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(UsStoreLink));
+        EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(Link::UsStore));
     }
     ASSERT_TRUE(dialog.Press(IDC_PURCHASE_FRANCE));
-    EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(FrenchStoreLink));
+    EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(Link::FrenchStore));
     ASSERT_TRUE(dialog.Press(IDC_PURCHASE_GERMANY));
     ExpectNoFurtherLaunch();
     EXPECT_TRUE(DialogWindow::Shown(reader.ProcessId(), kPurchaseCaption)) << "a store button ended the dialog";

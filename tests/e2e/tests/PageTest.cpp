@@ -70,6 +70,20 @@ int PixelsOf(const Image& page, const Rgb& colour, RECT* bounds) {
     return count;
 }
 
+// A UTF-16 little-endian file of ASCII text: its byte-order mark, then each
+// character widened to a unit.
+std::string MarkedUtf16(const std::string& ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : ascii) bytes += {c, '\0'};
+    return bytes;
+}
+
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
 // Line 0 of the sample book, as the title shows it (with the CR it keeps).
 std::wstring FirstLine(const WorkFolder& folder) {
     std::string bytes;
@@ -420,22 +434,51 @@ TEST_P(Page, WithoutTheBookTheMessageStandsInItsPlace) {
     EXPECT_EQ(*code, 0u);
 }
 
-// A "book.txt" that holds no character, as a failed copy or an interrupted
-// download leaves it: a page without a word, and the place saved for the book
-// is kept, so that the next start with the book opens there.
+// A "book.txt" that holds no character but line ends, blanks and NULs, as a
+// failed copy or an interrupted download leaves it: a page without a word,
+// and the place saved for the book is kept, so that the next start with the
+// book opens there. One character among the blanks makes it a book again.
 TEST_P(Page, AnEmptyBookKeepsThePlaceSavedForTheBook) {
     ASSERT_TRUE(folder.Ready());
     ASSERT_TRUE(settings::SaveScrollOffset(50000));
+    {
+        // Sixty blank lines, then a character: the saved place lies beyond
+        // this book, so it opens at its last row, that character's, and
+        // writes that place.
+        ASSERT_TRUE(folder.WriteFile(kBookFile, MarkedUtf16(Repeated(" \t\r\n", 60) + " \tx \r\n")));
+        ReaderSession session;
+        ASSERT_TRUE(session.StartReader(GetParam(), folder));
+        EXPECT_EQ(TextBands(session.Screenshot()).size(), 1u) << "the one character at the top";
+        EXPECT_GT(Saved(), 0) << "the place of the last row";
+        EXPECT_LT(Saved(), 50000) << "the place of the last row";
+        ASSERT_TRUE(session.PostCommand(IDM_EXIT));
+        ASSERT_TRUE(session.WaitForExit(2000).has_value());
+    }
+    ASSERT_TRUE(settings::SaveScrollOffset(50000));
+    const std::string nuls(600, '\0');
     const struct {
         const char* what;
         std::string bytes;
-    } emptyBooks[] = {{"no bytes", ""}, {"the byte-order mark alone", "\xFF\xFE"}};
+        // False where the page shows something all the same: the font's
+        // boxes for tabs and NULs, or the message that a file without the
+        // byte-order mark is not UTF-16 text.
+        bool blankPage = true;
+    } emptyBooks[] = {
+        {"no bytes", ""},
+        {"the byte-order mark alone", "\xFF\xFE"},
+        {"twelve blank lines ended by CR LF", MarkedUtf16(Repeated("\r\n", 12))},
+        {"a lone CR", MarkedUtf16("\r")},
+        {"spaces, tabs and both line ends", MarkedUtf16(Repeated("  \t \r\n\t\n \r\n", 8) + " \t"), false},
+        {"NULs after the byte-order mark", "\xFF\xFE" + nuls, false},
+        {"NULs without a byte-order mark", nuls, false},
+        {"NULs among blanks and line ends", MarkedUtf16(Repeated(std::string("\0\0 \r\n\t\0\n", 8), 6)), false},
+    };
     for (const auto& empty : emptyBooks) {
         SCOPED_TRACE(empty.what);
         ASSERT_TRUE(folder.WriteFile(kBookFile, empty.bytes));
         ReaderSession session;
         ASSERT_TRUE(session.StartReader(GetParam(), folder));
-        EXPECT_TRUE(TextBands(session.Screenshot()).empty()) << "the page shows a word";
+        if (empty.blankPage) EXPECT_TRUE(TextBands(session.Screenshot()).empty()) << "the page shows a word";
         EXPECT_EQ(Saved(), 50000) << "start-up";
         ASSERT_TRUE(session.SendKey(VK_NEXT));
         EXPECT_EQ(Saved(), 50000) << "Page Down";
@@ -498,8 +541,7 @@ TEST_P(Page, DamagedFilesBesideTheBookStillShowItFromTheTop) {
     ASSERT_TRUE(ReadWholeFile(JoinPath(SampleDir(), kFirstPicture), picture));
     picture.resize(picture.size() / 2);
     ASSERT_TRUE(folder.WriteFile(kFirstPicture, picture));
-    std::string translation = "\xFF\xFE";
-    for (char c : std::string("99999 0 1\r\n")) translation += {c, '\0'};
+    std::string translation = MarkedUtf16("99999 0 1\r\n");
     translation.append(16u << 20, 'x');  // U+7878 again and again, and no LF
     ASSERT_TRUE(folder.WriteFile(kTranslationFile, translation));
     ASSERT_TRUE(settings::Write(kStartSection, kScrollKey, L"-2147483648"));

@@ -532,7 +532,8 @@ TEST_F(ReadingAloudFromAnyFolder, TheTracksBesideTheBookPlayFromAFolderTheAnsiCo
     ASSERT_GT(WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, kCyrillicFolder, -1, narrow, sizeof(narrow), nullptr,
                                   &lossy),
               0);
-    ASSERT_TRUE(lossy) << "the ANSI code page holds the folder's name: this test shows nothing here";
+    // A Cyrillic code page holds the name: the folder is then no harder than any other.
+    if (!lossy) GTEST_SKIP() << "the ANSI code page " << GetACP() << " holds the folder's name";
     AddTracks({32});
     Start(Variant::Unicode);
     const auto word = FirstOfTrack32Word();
