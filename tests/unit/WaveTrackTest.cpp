@@ -216,8 +216,8 @@ struct CountingStop {
     WalkStop Stop() { return WalkStop{&Requested, this}; }
 };
 
-// A chunk whose size points past the file, or sound where the buffered file
-// functions cannot reach (past 2 GB), ends the walk at once: none of the file
+// A chunk whose size points past the file, or sound where the track reader
+// does not reach (past 2 GB), ends the walk at once: none of the file
 // after it is read, and the track cannot be played.
 TEST(WaveTrack, AWalkThatCannotReachTheSoundEndsAtOnce) {
     ScratchFolder folder;

@@ -519,14 +519,15 @@ E2E_FOR_BOTH_VARIANTS(ReadingAloud);
 // "Книга Ёлки": a folder name that a Western ANSI code page cannot hold.
 const wchar_t kCyrillicFolder[] = L"\u041A\u043D\u0438\u0433\u0430 \u0401\u043B\u043A\u0438";
 
-class ReadingAloudFromAnyFolder : public Reading {
+class ReadingAloudFromAnyFolder : public Reading, public testing::WithParamInterface<Variant> {
 protected:
     ReadingAloudFromAnyFolder() : Reading(kCyrillicFolder) {}
 };
 
-// The UTF-16 reader opens its tracks from every folder that it opens the book
-// from, even one whose name the system's ANSI code page cannot hold.
-TEST_F(ReadingAloudFromAnyFolder, TheTracksBesideTheBookPlayFromAFolderTheAnsiCodePageCannotName) {
+// Both readers open their tracks by bare name from every folder that they
+// open the book from, even one whose name the system's ANSI code page cannot
+// hold.
+TEST_P(ReadingAloudFromAnyFolder, TheTracksBesideTheBookPlayFromAFolderTheAnsiCodePageCannotName) {
     BOOL lossy = FALSE;
     char narrow[64];
     ASSERT_GT(WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, kCyrillicFolder, -1, narrow, sizeof(narrow), nullptr,
@@ -535,7 +536,7 @@ TEST_F(ReadingAloudFromAnyFolder, TheTracksBesideTheBookPlayFromAFolderTheAnsiCo
     // A Cyrillic code page holds the name: the folder is then no harder than any other.
     if (!lossy) GTEST_SKIP() << "the ANSI code page " << GetACP() << " holds the folder's name";
     AddTracks({32});
-    Start(Variant::Unicode);
+    Start(GetParam());
     const auto word = FirstOfTrack32Word();
     ASSERT_TRUE(word.has_value()) << "the book did not load from the folder";
     ASSERT_TRUE(reader.RightClick(*word));
@@ -547,6 +548,8 @@ TEST_F(ReadingAloudFromAnyFolder, TheTracksBesideTheBookPlayFromAFolderTheAnsiCo
     SettledBytes();
     ExpectPlayedThrough(kFirstOfTrack32, kFirstOfTrack32 + 2);
 }
+
+E2E_FOR_BOTH_VARIANTS(ReadingAloudFromAnyFolder);
 
 class ReadingAloudWithoutTheSoundLibrary : public Reading, public testing::WithParamInterface<Variant> {};
 
