@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,11 +66,12 @@ protected:
         return playback;
     }
 
-    void ExpectDeviceClosedAsOftenAsOpened() {
-        EXPECT_EQ(probe.Succeeded(WaveOutCall::Open), probe.Succeeded(WaveOutCall::Close));
-        EXPECT_EQ(probe.Succeeded(WaveOutCall::Prepare), probe.Succeeded(WaveOutCall::Unprepare))
+    void ExpectDeviceClosedAsOftenAsOpened() { ExpectDeviceClosedAsOftenAsOpened(probe); }
+    static void ExpectDeviceClosedAsOftenAsOpened(CountingProbe& watched) {
+        EXPECT_EQ(watched.Succeeded(WaveOutCall::Open), watched.Succeeded(WaveOutCall::Close));
+        EXPECT_EQ(watched.Succeeded(WaveOutCall::Prepare), watched.Succeeded(WaveOutCall::Unprepare))
             << "a prepared chunk was never given back";
-        EXPECT_LE(probe.MostOpenAtOnce(), 1);
+        EXPECT_LE(watched.MostOpenAtOnce(), 1);
     }
 
     ScratchFolder folder;
@@ -339,16 +342,53 @@ TEST_F(Playback, ANewStartReplacesThePlaybackBeforeIt) {
     ExpectDeviceClosedAsOftenAsOpened();
 }
 
+// Counts, as the device is told to drop its chunks, the chunks that it still
+// holds: written, and not yet marked done by it.
+class ResetWatch : public CountingProbe {
+public:
+    MMRESULT Before(WaveOutCall call) override {
+        if (call == WaveOutCall::Reset) {
+            std::lock_guard<std::mutex> guard(mutex);
+            heldAtReset = 0;
+            for (const WAVEHDR* header : written) {
+                if ((header->dwFlags & WHDR_INQUEUE) && !(header->dwFlags & WHDR_DONE)) ++heldAtReset;
+            }
+        }
+        return CountingProbe::Before(call);
+    }
+    void After(WaveOutCall call, MMRESULT result, const WAVEHDR* header) override {
+        CountingProbe::After(call, result, header);
+        std::lock_guard<std::mutex> guard(mutex);
+        if (call == WaveOutCall::Write && result == MMSYSERR_NOERROR && header) written.insert(header);
+    }
+    // -1 before the reset.
+    int HeldAtReset() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return heldAtReset;
+    }
+
+private:
+    std::mutex mutex;
+    std::set<const WAVEHDR*> written;  // the ring's headers, which live as long as the player
+    int heldAtReset = -1;
+};
+
+// The ring holds about a quarter of a second, and the tests' device plays
+// faster than real time: a player that let it drain before the reset would
+// leave almost as quickly. What shows that it does not wait is that the
+// device still held chunks when it was told to drop them.
 TEST_F(Playback, LeavingTheProgramDoesNotWaitForTheQueuedSound) {
     AddTrack(L"a.wav", StereoTrack(Sound(2000000)));
-    host.SetTable({{L"a.wav", 0, 11000}});
-    ASSERT_NE(player.Play(0), 0u);
+    ResetWatch watch;
+    ProbeInstalled watching{watch};
+    RecordingHost leavingHost({{L"a.wav", 0, 11000}});
+    SegmentAudioPlayer leaving(&leavingHost);
+    ASSERT_NE(leaving.Play(0), 0u);
     ASSERT_TRUE(e2e::audio::WaitForBytes(20000, 10000));
-    const DWORD start = GetTickCount();
-    EXPECT_TRUE(player.Shutdown(2000));
-    EXPECT_LT(GetTickCount() - start, 1000u);
-    EXPECT_EQ(probe.Succeeded(WaveOutCall::Reset), 1u) << "the device was not told to drop its chunks";
-    ExpectDeviceClosedAsOftenAsOpened();
+    EXPECT_TRUE(leaving.Shutdown(2000));
+    EXPECT_EQ(watch.Succeeded(WaveOutCall::Reset), 1u) << "the device was not told to drop its chunks";
+    EXPECT_GT(watch.HeldAtReset(), 0) << "the queued chunks had all played out before the device was reset";
+    ExpectDeviceClosedAsOftenAsOpened(watch);
 }
 
 // A host that counts the reads of segment 1: the player reads it once to
