@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <ostream>
@@ -211,12 +212,21 @@ public:
     ~ProbeInstalled() { SetWaveOutProbe(nullptr); }
 };
 
-// Sound compared byte for byte; a failure says where the two part. The
-// device may fill in silence where it runs dry (see SoundMismatch).
-inline ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected,
-                                            char silence = 0) {
-    const auto mismatch = e2e::SoundMismatch(actual, expected, silence);
+// The bytes handed to the device, compared byte for byte: nothing may stand
+// in for them there. A failure says where the two part.
+inline ::testing::AssertionResult SameBytes(const std::string& written, const std::string& expected) {
+    if (written == expected) return ::testing::AssertionSuccess();
+    const auto parted = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+    return ::testing::AssertionFailure() << written.size() << " bytes where " << expected.size()
+                                         << " were expected, parting at byte " << (parted.first - written.begin());
+}
+
+// The sound that a device played: the expected bytes, with nothing but whole
+// frames of the silence that it fills in where it runs dry (see SoundMismatch).
+inline ::testing::AssertionResult HeardBytes(const std::string& captured, const std::string& expected,
+                                             const e2e::DeviceSilence& silence) {
+    const auto mismatch = e2e::SoundMismatch(captured, expected, silence);
     if (!mismatch) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+    return ::testing::AssertionFailure() << captured.size() << " bytes where " << expected.size()
                                          << " were expected, parting at captured byte " << *mismatch;
 }

@@ -63,6 +63,14 @@ protected:
         return {base + static_cast<unsigned>(segment.First()), base + static_cast<unsigned>(segment.Last())};
     }
 
+    unsigned GreenCells() {
+        unsigned green = 0;
+        for (unsigned i = 0; i < reader.GetTextLayer().CellCount(); ++i) {
+            if (reader.GetTextLayer().Cell(i).TextColour() == kGreen) ++green;
+        }
+        return green;
+    }
+
     bool AllOf(unsigned index, const Colour& colour) {
         const Cells cells = CellsOf(index);
         for (unsigned i = cells.first; i <= cells.last; ++i) {
@@ -117,7 +125,7 @@ protected:
 TEST_F(ReaderPlayback, ARightClickOnASegmentPlaysItAndTheNextOneStops) {
     RightClickAt(Point(2, 2));  // the margin: no segment
     EXPECT_FALSE(reader.Playing());
-    EXPECT_EQ(noDevice.Succeeded(WaveOutCall::Open), 0u);
+    EXPECT_EQ(noDevice.Calls(WaveOutCall::Open), 0u) << "a right click on the margin asked for a device";
 
     StartPlaying(0);
     const unsigned playback = reader.ActivePlayback();
@@ -143,7 +151,7 @@ TEST_F(ReaderPlayback, AfterAPlaybackEndedByItselfOneRightClickPlaysAgain) {
     EXPECT_EQ(reader.ActivePlayback(), 0u);
     StartPlaying(0);  // the next right click plays
     EXPECT_NE(reader.ActivePlayback(), first);
-    EXPECT_EQ(noDevice.Succeeded(WaveOutCall::Open), 0u);
+    EXPECT_EQ(noDevice.Calls(WaveOutCall::Open), 2u) << "each playback asks for the device once";
 }
 
 // Only the end of the playback in hand ends playing for the window; then it
@@ -250,9 +258,11 @@ TEST_F(ReaderPlayback, HighlightNeedsPlayingAndAValidSegment) {
     reader.HighlightSegment(0);
     EXPECT_TRUE(AllOf(0, kBlack)) << "not playing";
     StartPlaying(0);
-    const unsigned firstBefore = reader.PlayingFirstCell();
-    reader.HighlightSegment(7714);  // beyond the table
-    EXPECT_EQ(reader.PlayingFirstCell(), firstBefore);
+    // Beyond the table: the fallback segment, which is not valid and whose
+    // cells would be the book's first.
+    reader.HighlightSegment(7714);
+    EXPECT_FALSE(reader.PlayingRangeLit()) << "the fallback segment was taken for a playing range";
+    EXPECT_EQ(GreenCells(), 0u) << "the fallback segment was lit";
     reader.HighlightSegment(3);
     EXPECT_TRUE(AllOf(3, kGreen));
     RightClickAt(Point(2, 2));

@@ -80,8 +80,8 @@ TEST_P(RealWavFile, PlaysExactlyItsSound) {
         Sleep(100);
         const auto streams = e2e::audio::Streams();
         ASSERT_EQ(streams.size(), 1u);
-        const char silence = wave->bits == 8 ? '\x80' : '\0';
-        EXPECT_TRUE(SameBytes(streams[0], sound, silence)) << "the device played other bytes than the sound's";
+        EXPECT_TRUE(HeardBytes(streams[0], sound, e2e::SilenceOf(*wave)))
+            << "the device played other bytes than the sound's";
     }
     EXPECT_EQ(probe.Succeeded(WaveOutCall::Open), probe.Succeeded(WaveOutCall::Close));
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ using namespace wavefiles;
 
 // 16-bit stereo 44.1 kHz: 176.4 bytes a millisecond, 4 a frame.
 unsigned Byte(unsigned ms) { return ms * 1764 / 10; }
+const e2e::DeviceSilence kStereoSilence{4, '\0'};
 
 const DWORD kPlaybackTimeoutMs = 30000;
 
@@ -63,11 +66,12 @@ protected:
         return playback;
     }
 
-    void ExpectDeviceClosedAsOftenAsOpened() {
-        EXPECT_EQ(probe.Succeeded(WaveOutCall::Open), probe.Succeeded(WaveOutCall::Close));
-        EXPECT_EQ(probe.Succeeded(WaveOutCall::Prepare), probe.Succeeded(WaveOutCall::Unprepare))
+    void ExpectDeviceClosedAsOftenAsOpened() { ExpectDeviceClosedAsOftenAsOpened(probe); }
+    static void ExpectDeviceClosedAsOftenAsOpened(CountingProbe& watched) {
+        EXPECT_EQ(watched.Succeeded(WaveOutCall::Open), watched.Succeeded(WaveOutCall::Close));
+        EXPECT_EQ(watched.Succeeded(WaveOutCall::Prepare), watched.Succeeded(WaveOutCall::Unprepare))
             << "a prepared chunk was never given back";
-        EXPECT_LE(probe.MostOpenAtOnce(), 1);
+        EXPECT_LE(watched.MostOpenAtOnce(), 1);
     }
 
     ScratchFolder folder;
@@ -87,7 +91,8 @@ TEST_F(Playback, WritesARangeInChunksAndPlaysExactlyItsBytes) {
     EXPECT_EQ(probe.Writes(), (std::vector<unsigned>{10000, 10000, 10000, 10000, 12920}));
     const auto streams = Captured(52920);
     ASSERT_EQ(streams.size(), 1u);
-    EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100), 52920))) << "other bytes than the range's";
+    EXPECT_TRUE(HeardBytes(streams[0], sound.substr(Byte(100), 52920), kStereoSilence))
+        << "other bytes than the range's";
     EXPECT_EQ(host.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}}));
     EXPECT_EQ(host.Missing(), 0);
     ExpectDeviceClosedAsOftenAsOpened();
@@ -178,7 +183,7 @@ TEST_F(Playback, APlaybackStartedWhileTheDevicesAreCountedWaitsForTheCounts) {
     EXPECT_EQ(watch.Calls(WaveOutCall::CountDevices), 1u) << "the devices were counted again";
     const auto streams = Captured(Byte(300) - Byte(100));
     ASSERT_EQ(streams.size(), 1u);
-    EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100), Byte(300) - Byte(100))));
+    EXPECT_TRUE(HeardBytes(streams[0], sound.substr(Byte(100), Byte(300) - Byte(100)), kStereoSilence));
     EXPECT_EQ(countHost.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}}));
 }
 
@@ -224,7 +229,7 @@ TEST_F(Playback, GoesOnThroughGapsAndSegmentsOfOneTrackOnOneDevice) {
 
     const auto streams = Captured(Byte(650) - Byte(100));
     ASSERT_EQ(streams.size(), 1u) << "one opening of the device for one track";
-    EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100), Byte(650) - Byte(100))));
+    EXPECT_TRUE(HeardBytes(streams[0], sound.substr(Byte(100), Byte(650) - Byte(100)), kStereoSilence));
     const std::vector<Report> expected = {{'S', 0, playback}, {'F', 0, playback}, {'S', 1, playback},
                                           {'F', 1, playback}, {'S', 2, playback}, {'F', 2, playback}};
     EXPECT_EQ(host.Reports(), expected) << "gaps report nothing; each segment starts and ends once";
@@ -252,8 +257,9 @@ TEST_F(Playback, ChangesTrackAfterTheOldTracksSound) {
         const std::string secondSound = sameFile ? first : second;
         const auto streams = Captured((Byte(1000) - Byte(100)) + (Byte(150) - Byte(50)));
         ASSERT_EQ(streams.size(), 2u) << c.what;
-        EXPECT_TRUE(SameBytes(streams[0], first.substr(Byte(100), Byte(1000) - Byte(100)))) << c.what;
-        EXPECT_TRUE(SameBytes(streams[1], secondSound.substr(Byte(50), Byte(150) - Byte(50)))) << c.what;
+        EXPECT_TRUE(HeardBytes(streams[0], first.substr(Byte(100), Byte(1000) - Byte(100)), kStereoSilence)) << c.what;
+        EXPECT_TRUE(HeardBytes(streams[1], secondSound.substr(Byte(50), Byte(150) - Byte(50)), kStereoSilence))
+            << c.what;
         EXPECT_TRUE(host.LitAtEnd().empty()) << c.what;
         ExpectDeviceClosedAsOftenAsOpened();
     }
@@ -281,7 +287,8 @@ TEST_F(Playback, AGapAtATracksEndStopsAtItsLengthOrItsData) {
         PlayToTheEnd(0);
         const auto streams = Captured(c.gapEnd - Byte(c.segmentMs));
         ASSERT_EQ(streams.size(), 2u) << c.what;
-        EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(c.segmentMs), c.gapEnd - Byte(c.segmentMs)))) << c.what;
+        const std::string heard = sound.substr(Byte(c.segmentMs), c.gapEnd - Byte(c.segmentMs));
+        EXPECT_TRUE(HeardBytes(streams[0], heard, kStereoSilence)) << c.what;
     }
 }
 
@@ -303,7 +310,8 @@ TEST_F(Playback, AStopLetsTheQueuedChunksPlayAndReportsNothingMore) {
     for (unsigned size : probe.Writes()) written += size;
     const auto streams = Captured(written);
     ASSERT_EQ(streams.size(), 1u);
-    EXPECT_TRUE(SameBytes(streams[0], sound.substr(0, written))) << "every written chunk is heard, and nothing else";
+    EXPECT_TRUE(HeardBytes(streams[0], sound.substr(0, written), kStereoSilence))
+        << "every written chunk is heard, and nothing else";
     ExpectDeviceClosedAsOftenAsOpened();
 }
 
@@ -329,21 +337,58 @@ TEST_F(Playback, ANewStartReplacesThePlaybackBeforeIt) {
     EXPECT_EQ(fromSecond, (std::vector<Report>{{'S', 1, second}, {'F', 1, second}}));
     const auto streams = e2e::audio::Streams();
     ASSERT_GE(streams.size(), 1u);
-    EXPECT_TRUE(SameBytes(streams.back(), sound.substr(Byte(2100), Byte(2200) - Byte(2100))));
+    EXPECT_TRUE(HeardBytes(streams.back(), sound.substr(Byte(2100), Byte(2200) - Byte(2100)), kStereoSilence));
     EXPECT_EQ(probe.MostOpenAtOnce(), 1);
     ExpectDeviceClosedAsOftenAsOpened();
 }
 
+// Counts, as the device is told to drop its chunks, the chunks that it still
+// holds: written, and not yet marked done by it.
+class ResetWatch : public CountingProbe {
+public:
+    MMRESULT Before(WaveOutCall call) override {
+        if (call == WaveOutCall::Reset) {
+            std::lock_guard<std::mutex> guard(mutex);
+            heldAtReset = 0;
+            for (const WAVEHDR* header : written) {
+                if ((header->dwFlags & WHDR_INQUEUE) && !(header->dwFlags & WHDR_DONE)) ++heldAtReset;
+            }
+        }
+        return CountingProbe::Before(call);
+    }
+    void After(WaveOutCall call, MMRESULT result, const WAVEHDR* header) override {
+        CountingProbe::After(call, result, header);
+        std::lock_guard<std::mutex> guard(mutex);
+        if (call == WaveOutCall::Write && result == MMSYSERR_NOERROR && header) written.insert(header);
+    }
+    // -1 before the reset.
+    int HeldAtReset() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return heldAtReset;
+    }
+
+private:
+    std::mutex mutex;
+    std::set<const WAVEHDR*> written;  // the ring's headers, which live as long as the player
+    int heldAtReset = -1;
+};
+
+// The ring holds about a quarter of a second, and the tests' device plays
+// faster than real time: a player that let it drain before the reset would
+// leave almost as quickly. What shows that it does not wait is that the
+// device still held chunks when it was told to drop them.
 TEST_F(Playback, LeavingTheProgramDoesNotWaitForTheQueuedSound) {
     AddTrack(L"a.wav", StereoTrack(Sound(2000000)));
-    host.SetTable({{L"a.wav", 0, 11000}});
-    ASSERT_NE(player.Play(0), 0u);
+    ResetWatch watch;
+    ProbeInstalled watching{watch};
+    RecordingHost leavingHost({{L"a.wav", 0, 11000}});
+    SegmentAudioPlayer leaving(&leavingHost);
+    ASSERT_NE(leaving.Play(0), 0u);
     ASSERT_TRUE(e2e::audio::WaitForBytes(20000, 10000));
-    const DWORD start = GetTickCount();
-    EXPECT_TRUE(player.Shutdown(2000));
-    EXPECT_LT(GetTickCount() - start, 1000u);
-    EXPECT_EQ(probe.Succeeded(WaveOutCall::Reset), 1u) << "the device was not told to drop its chunks";
-    ExpectDeviceClosedAsOftenAsOpened();
+    EXPECT_TRUE(leaving.Shutdown(2000));
+    EXPECT_EQ(watch.Succeeded(WaveOutCall::Reset), 1u) << "the device was not told to drop its chunks";
+    EXPECT_GT(watch.HeldAtReset(), 0) << "the queued chunks had all played out before the device was reset";
+    ExpectDeviceClosedAsOftenAsOpened(watch);
 }
 
 // A host that counts the reads of segment 1: the player reads it once to
@@ -424,7 +469,7 @@ TEST_F(Playback, AStopWhileWaitingAtATrackChangeOpensNoNextTrack) {
             << c.what << ": the next track's segment was lit after the stop";
         const auto streams = Captured(32000);
         ASSERT_EQ(streams.size(), 1u) << c.what;
-        EXPECT_TRUE(SameBytes(streams[0], first.substr(0, 32000), '\x80')) << c.what;
+        EXPECT_TRUE(HeardBytes(streams[0], first.substr(0, 32000), e2e::DeviceSilence{1, '\x80'})) << c.what;
     }
 }
 
@@ -506,7 +551,7 @@ TEST_F(Playback, AMissingTrackAtAChangeComesAfterTheOldTracksSound) {
     const unsigned playback = PlayToTheEnd(0);
     const auto streams = Captured(Byte(1000) - Byte(100));
     ASSERT_EQ(streams.size(), 1u);
-    EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100), Byte(1000) - Byte(100))));
+    EXPECT_TRUE(HeardBytes(streams[0], sound.substr(Byte(100), Byte(1000) - Byte(100)), kStereoSilence));
     EXPECT_EQ(host.Missing(), 1);
     // The next track's first segment is lit once the old track's sound is
     // over, before its file turns out to be missing; the playback then ends.
@@ -560,7 +605,8 @@ TEST_F(Playback, ADeviceThatFailsEndsThePlaybackCleanly) {
         // any sound beyond the written chunks would be a chunk never written.
         std::string heard;
         for (const std::string& stream : Captured(f.writes * 10000)) heard += stream;
-        EXPECT_TRUE(SameBytes(heard, sound.substr(0, f.writes * 10000))) << f.what << ": only the written chunks are heard";
+        EXPECT_TRUE(HeardBytes(heard, sound.substr(0, f.writes * 10000), kStereoSilence))
+            << f.what << ": only the written chunks are heard";
     }
 }
 
@@ -627,7 +673,8 @@ TEST_F(Playback, AFileShorterThanItsDataChunkEndsTheRangeWithWhatItHolds) {
     const unsigned playback = PlayToTheEnd(0);
     const auto streams = Captured(30000 - Byte(100));
     ASSERT_EQ(streams.size(), 1u);
-    EXPECT_TRUE(SameBytes(streams[0], sound.substr(Byte(100)))) << "bytes past the file's end were played";
+    EXPECT_TRUE(HeardBytes(streams[0], sound.substr(Byte(100)), kStereoSilence))
+        << "bytes past the file's end were played";
     EXPECT_EQ(host.Missing(), 1);
     EXPECT_EQ(host.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}, {'S', 1, playback}}));
     ExpectDeviceClosedAsOftenAsOpened();

@@ -3,6 +3,7 @@
 #include "Report.h"
 #include "WorkFolder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -52,18 +53,63 @@ std::optional<WaveFile> ReadWaveFile(const std::wstring& path) {
     return std::nullopt;
 }
 
-// Matching a byte whenever the two agree is never worse than skipping it as
-// inserted silence, so one pass decides.
-std::optional<size_t> SoundMismatch(const std::string& captured, const std::string& expected, char silence,
-                                    bool prefixWillDo) {
+DeviceSilence SilenceOf(const WaveFile& wave) {
+    return {wave.blockAlign, wave.bits == 8 ? '\x80' : '\0'};
+}
+
+namespace {
+
+// How many of the `count` bytes of `captured` from `at` agree with `expected`
+// from `from`, before the first that does not.
+size_t Agreeing(const std::string& captured, size_t at, size_t count, const std::string& expected, size_t from) {
+    size_t k = 0;
+    while (k < count && captured[at + k] == expected[from + k]) ++k;
+    return k;
+}
+
+// How many of the `count` bytes of `captured` from `at` are `silence`,
+// before the first that is not.
+size_t Silent(const std::string& captured, size_t at, size_t count, char silence) {
+    size_t k = 0;
+    while (k < count && captured[at + k] == silence) ++k;
+    return k;
+}
+
+}  // namespace
+
+// The capture is walked frame by frame. Matching a frame whenever it agrees
+// with the next expected one is never worse than skipping it as inserted
+// silence, so one pass decides. Only the end of a capture that was cut
+// short while `prefixWillDo` may hold part of a frame.
+std::optional<size_t> SoundMismatch(const std::string& captured, const std::string& expected,
+                                    const DeviceSilence& silence, bool prefixWillDo) {
+    if (silence.frameBytes == 0) {
+        Fail("a sound compared without the size of its frames");
+        return 0;
+    }
     size_t at = 0;
     size_t matched = 0;
-    for (; at < captured.size(); ++at) {
-        if (matched < expected.size() && captured[at] == expected[matched]) {
-            ++matched;
-        } else if (captured[at] != silence) {
-            return at;
+    while (at < captured.size()) {
+        const size_t piece = std::min(silence.frameBytes, captured.size() - at);
+        const bool whole = piece == silence.frameBytes || prefixWillDo;
+        size_t agreeing = 0;
+        if (matched < expected.size()) {
+            const size_t comparable = std::min(piece, expected.size() - matched);
+            agreeing = Agreeing(captured, at, comparable, expected, matched);
+            if (agreeing == piece && whole) {
+                at += piece;
+                matched += piece;
+                continue;
+            }
         }
+        const size_t silent = Silent(captured, at, piece, silence.byte);
+        if (silent == piece && whole) {
+            at += piece;
+            continue;
+        }
+        // Within sound still expected the frame parts where it leaves the
+        // sound; past the sound, where it stops being silence.
+        return at + (matched < expected.size() ? agreeing : silent);
     }
     if (matched < expected.size() && !prefixWillDo) return at;
     return std::nullopt;

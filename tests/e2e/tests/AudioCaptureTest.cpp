@@ -22,6 +22,9 @@ struct Feeding {
 const Feeding kAtOnce{"AtOnce", 0};
 const Feeding kLate{"Late", 200};
 
+// The tone is 16-bit mono: a frame is one sample of two bytes.
+const DeviceSilence kToneSilence{2, '\0'};
+
 void PrintTo(const Feeding& feeding, std::ostream* out) { *out << feeding.name; }
 
 class AudioCaptureTest : public testing::Test {
@@ -46,7 +49,7 @@ protected:
     // Every byte of the tone in order, and nothing else but silence.
     static testing::AssertionResult HoldsTone(const std::string& captured, int buffers) {
         const std::string tone = Tone(buffers);
-        const auto mismatch = SoundMismatch(captured, tone, '\0');
+        const auto mismatch = SoundMismatch(captured, tone, kToneSilence);
         if (!mismatch) return testing::AssertionSuccess();
         return testing::AssertionFailure() << captured.size() << " bytes captured for a tone of " << tone.size()
                                            << ", parting from it at captured byte " << *mismatch;
@@ -71,7 +74,7 @@ TEST_P(AudioCaptureFed, KeepsEachOpeningOfTheDeviceApartAndInOrder) {
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_TRUE(HoldsTone(streams[0], 1));
     EXPECT_TRUE(HoldsTone(streams[1], 3));
-    EXPECT_FALSE(SoundMismatch(audio::AllBytes(), Tone(1) + Tone(3), '\0').has_value());
+    EXPECT_FALSE(SoundMismatch(audio::AllBytes(), Tone(1) + Tone(3), kToneSilence).has_value());
     EXPECT_TRUE(audio::WaitForBytes(Tone(4).size(), 0));
 }
 
@@ -79,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Feedings, AudioCaptureFed, testing::Values(kAtOnce, kLa
                          [](const testing::TestParamInfo<Feeding>& info) { return std::string(info.param.name); });
 
 // Why the comparisons let silence pass: a device left without sound fills
-// it in, so a player that is late adds silence to what it played.
+// it in, in whole frames, so a player that is late adds silence to what it
+// played.
 TEST_F(AudioCaptureTest, ADeviceThatRunsDryFillsInSilence) {
     ASSERT_EQ(Play(1, kLate), 0u);
     const auto streams = audio::Streams();

@@ -182,8 +182,8 @@ protected:
         return word;
     }
 
-    // Silence of the tracks' format.
-    char Silence() const { return tracks.empty() || tracks.begin()->second.bits != 8 ? '\0' : '\x80'; }
+    // Silence of the tracks' format (none without tracks: no sound compares).
+    DeviceSilence Silence() const { return tracks.empty() ? DeviceSilence{} : SilenceOf(tracks.begin()->second); }
 
     // A playback from `first`, heard at least through segment `through`,
     // then stopped: the streams must be the start of what the table says.
