@@ -1,20 +1,22 @@
 #include "audio/TrackFile.h"
 
+#include <string.h>
+
 namespace {
-// Reads and seeks are counted in 32-bit signed values by the multimedia file
-// functions; the wide-character calls are asked no more.
-const unsigned kLargestCount = 0x7FFFFFFF;
+// Positions and counts are kept in 32-bit signed values, as a WAV file's own
+// sizes are 32-bit: no byte past 2 GB - 1 is read, whatever the file holds.
+const unsigned kLargestPosition = 0x7FFFFFFF;
 }  // namespace
 
-#ifdef UNICODE
-
-// Others may read and write the file while it is open, as the multimedia file
-// functions let them: the track stays open after its playback, and a user may
-// put a new extraction in its place meanwhile.
+// Others may read, write, rename and delete the file while it is open: the
+// track stays open after its playback, and a user may put a new extraction
+// in its place meanwhile, copied over it or written anew once the old one
+// is deleted or renamed aside. (A rename of another file over it waits until
+// it is closed, as for any open file.)
 bool TrackFile::Open(const TCHAR* name) {
     Close();
-    const HANDLE opened = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE opened = CreateFile(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) return false;
     file.Reset(opened);
     LARGE_INTEGER bytes;
@@ -22,53 +24,58 @@ bool TrackFile::Open(const TCHAR* name) {
     return true;
 }
 
-bool TrackFile::Seek(unsigned position) {
-    if (!file || position > kLargestCount) return false;
-    LARGE_INTEGER to;
-    to.QuadPart = position;
-    LARGE_INTEGER reached;
-    return SetFilePointerEx(file.Get(), to, &reached, FILE_BEGIN) && reached.QuadPart == to.QuadPart;
-}
-
-unsigned TrackFile::Read(char* buffer, unsigned count) {
-    DWORD got = 0;
-    if (!file || count > kLargestCount || !ReadFile(file.Get(), buffer, count, &got, nullptr)) return 0;
-    return got;
-}
-
-#else
-
-void CloseMmioFile::operator()(HMMIO file) const {
-    // A file opened for reading has nothing to flush: a failed close loses nothing.
-    (void)mmioClose(file, 0);
-}
-
-bool TrackFile::Open(const TCHAR* name) {
-    Close();
-    // mmioOpen takes a writable name; it only reads it when opening.
-    file.Reset(mmioOpen(const_cast<TCHAR*>(name), nullptr, MMIO_ALLOCBUF | MMIO_READ));
-    if (!file) return false;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    size = GetFileAttributesEx(name, GetFileExInfoStandard, &data)
-               ? (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow
-               : 0;
-    return true;
-}
-
-bool TrackFile::Seek(unsigned position) {
-    if (!file || position > kLargestCount) return false;
-    return mmioSeek(file.Get(), static_cast<LONG>(position), SEEK_SET) == static_cast<LONG>(position);
-}
-
-unsigned TrackFile::Read(char* buffer, unsigned count) {
-    if (!file || count > kLargestCount) return 0;
-    const LONG got = mmioRead(file.Get(), buffer, static_cast<LONG>(count));
-    return got > 0 ? static_cast<unsigned>(got) : 0;
-}
-
-#endif
-
 void TrackFile::Close() {
     file.Reset();
     size = 0;
+    position = 0;
+    heldFrom = 0;
+    held = 0;
+}
+
+bool TrackFile::Seek(unsigned to) {
+    if (!file || to > kLargestPosition) return false;
+    position = to;
+    return true;
+}
+
+unsigned TrackFile::Read(char* bytes, unsigned count) {
+    if (!file) return 0;
+    if (count > kLargestPosition - position) count = kLargestPosition - position;
+    unsigned done = 0;
+    while (done < count) {
+        const unsigned available = BufferedFrom(position);
+        if (available > 0) {
+            const unsigned taken = available < count - done ? available : count - done;
+            memcpy(bytes + done, buffer + (position - heldFrom), taken);
+            position += taken;
+            done += taken;
+            continue;
+        }
+        const unsigned wanted = count - done;
+        unsigned got = 0;
+        if (wanted >= kBufferBytes) {
+            got = ReadFromFile(position, bytes + done, wanted);
+            position += got;
+            done += got;
+        } else {
+            got = ReadFromFile(position, buffer, kBufferBytes);
+            heldFrom = position;
+            held = got;
+        }
+        if (got == 0) break;  // the file's end, or an error: either way nothing more comes
+    }
+    return done;
+}
+
+unsigned TrackFile::BufferedFrom(unsigned at) const {
+    return at >= heldFrom && at - heldFrom < held ? held - (at - heldFrom) : 0;
+}
+
+// A read at a position of its own: one call, however the file stood before.
+unsigned TrackFile::ReadFromFile(unsigned at, char* bytes, unsigned count) {
+    OVERLAPPED where = {};
+    where.Offset = at;
+    DWORD got = 0;
+    if (!ReadFile(file.Get(), bytes, count, &got, &where)) return 0;
+    return got;
 }

@@ -1,24 +1,19 @@
 #pragma once
 
 #include <windows.h>
-#include <mmsystem.h>
 
 #include "base/KernelHandles.h"
-#include "base/UniqueHandle.h"
 
-#ifndef UNICODE
-struct CloseMmioFile {
-    void operator()(HMMIO file) const;
-};
-using MmioFile = UniqueHandle<HMMIO, CloseMmioFile>;
-#endif
-
-// One track file open for reading its bytes where they are asked for. The
-// UTF-16 build opens it through the wide-character file calls, as the book
-// beside it is opened: the multimedia file functions open through the 8-bit
-// ones (under Wine at least), which cannot name a folder that the ANSI code
-// page does not hold. The ANSI build, whose file names are 8-bit anyway,
-// reads through the buffered multimedia file functions.
+// One track file open for reading its bytes where they are asked for,
+// through a buffer of its own. The walk over a header's chunks reads eight
+// bytes at a time, and a track may hold millions of chunks before its
+// sound: each of them read from the system on its own kept a core busy for
+// seconds. The sound itself, read in chunks larger than the buffer, goes
+// straight from the file to the caller.
+//
+// Opened through the file calls of the build's own character type, as the
+// book beside it is: the name is looked for in the current directory, which
+// may be a folder that the ANSI code page cannot name.
 class TrackFile {
 public:
     TrackFile() = default;
@@ -32,17 +27,26 @@ public:
 
     // The open file's size in 64 bits; 0 when the system cannot tell it.
     unsigned long long Size() const { return size; }
-    // To `position` from the file's start; false when the file cannot go there.
+    // To `position` from the file's start; false past the last position that
+    // a read can start from (2 GB - 1).
     [[nodiscard]] bool Seek(unsigned position);
-    // Up to `count` bytes from where the file stands: how many were read, 0
-    // at the end of the file or on an error.
-    unsigned Read(char* buffer, unsigned count);
+    // Up to `count` bytes from where the file stands: how many were read,
+    // fewer at the end of the file, 0 there or on an error.
+    unsigned Read(char* bytes, unsigned count);
+
+    // What one read from the system fills the buffer with.
+    static constexpr unsigned kBufferBytes = 16384;
 
 private:
-#ifdef UNICODE
+    // Reads up to `count` bytes at `position` from the system: how many it gave.
+    unsigned ReadFromFile(unsigned position, char* bytes, unsigned count);
+    unsigned BufferedFrom(unsigned at) const;
+
     UniqueKernelHandle file;
-#else
-    MmioFile file;
-#endif
     unsigned long long size = 0;
+    unsigned position = 0;
+    // The buffer holds `held` bytes of the file from `heldFrom` on.
+    unsigned heldFrom = 0;
+    unsigned held = 0;
+    char buffer[kBufferBytes] = {};
 };

@@ -29,6 +29,13 @@ const unsigned kMsAdpcmStandardCoefficients = 7;
 const unsigned kGsmBlockBytes = 65;
 const unsigned kGsmSamplesPerBlock = 320;
 
+// An MPEG audio frame holds 1152 samples. The system's MPEG converter works
+// out a frame's bytes as the byte rate times 1152 over the sample rate, in
+// 32 bits, and divides by them: a byte rate too small for a frame to take a
+// byte (below 20 at 22.05 kHz), or one so large that the product wraps,
+// ends the program at the first chunk. MPEG audio has at least 8 kbit/s.
+const unsigned kMpegSamplesPerFrame = 1152;
+
 class FormatBytes {
 public:
     FormatBytes(const WAVEFORMATEX& format) : bytes(reinterpret_cast<const unsigned char*>(&format)) {}
@@ -64,6 +71,12 @@ bool FramesAgree(const WAVEFORMATEX& format, unsigned containerBits) {
 
 bool IsPcmBits(unsigned bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 bool IsFloatBits(unsigned bits) { return bits == 32 || bits == 64; }
+
+bool MpegAgrees(const WAVEFORMATEX& format) {
+    const unsigned long long frameBytesTimesRate =
+        static_cast<unsigned long long>(format.nAvgBytesPerSec) * kMpegSamplesPerFrame;
+    return frameBytesTimesRate >= format.nSamplesPerSec && frameBytesTimesRate <= 0xFFFFFFFFull;
+}
 
 // Blocks of `samplesPerBlock` samples: the byte rate is the rate's blocks a
 // second, truncated or rounded up, as encoders write it.
@@ -114,6 +127,25 @@ unsigned SubFormatTag(FormatBytes bytes) {
     return tag <= 0xFFFF ? tag : 0;
 }
 
+// Whether the format holds uncompressed samples whose bits are of a size that
+// the player takes.
+bool IsUncompressed(const WAVEFORMATEX& format) {
+    switch (format.wFormatTag) {
+    case WAVE_FORMAT_PCM:
+        return IsPcmBits(format.wBitsPerSample);
+    case WAVE_FORMAT_IEEE_FLOAT:
+        return IsFloatBits(format.wBitsPerSample);
+    case WAVE_FORMAT_EXTENSIBLE: {
+        if (format.cbSize < kExtensibleExtra) return false;
+        const unsigned subFormat = SubFormatTag(FormatBytes(format));
+        return (subFormat == WAVE_FORMAT_PCM && IsPcmBits(format.wBitsPerSample)) ||
+               (subFormat == WAVE_FORMAT_IEEE_FLOAT && IsFloatBits(format.wBitsPerSample));
+    }
+    default:
+        return false;
+    }
+}
+
 bool ExtensibleAgrees(const WAVEFORMATEX& format, FormatBytes bytes) {
     if (format.cbSize < kExtensibleExtra) return false;
     const unsigned bits = format.wBitsPerSample;
@@ -151,6 +183,9 @@ bool IsPlayableFormat(const WAVEFORMATEX& format, unsigned heldBytes) {
         return CompandedAgrees(format);
     case WAVE_FORMAT_GSM610:
         return GsmAgrees(format, bytes);
+    case WAVE_FORMAT_MPEG:
+    case WAVE_FORMAT_MPEGLAYER3:
+        return MpegAgrees(format);
     default:
         return true;  // a kind of its own: the device takes it or says no
     }
@@ -162,3 +197,12 @@ bool IsPlayableFormat(const WAVEFORMATEX& format, unsigned heldBytes) {
 // (MMSYSERR_BADDEVICEID, MMSYSERR_NODRIVER), busy (MMSYSERR_ALLOCATED), out of
 // memory, or not working.
 bool OpenRefusedTheFormat(MMRESULT result) { return result == WAVERR_BADFORMAT || result == MMSYSERR_INVALPARAM; }
+
+void WorkOutDerivedFields(WAVEFORMATEX& format) {
+    if (!IsUncompressed(format) || format.nChannels < 1 || format.nChannels > kMaxChannels) return;
+    if (format.nSamplesPerSec < kMinSampleRate || format.nSamplesPerSec > kMaxSampleRate) return;
+    // At most 18 channels of 64 bits at 768 kHz: both fit their fields.
+    const unsigned frame = format.nChannels * format.wBitsPerSample / 8;
+    format.nBlockAlign = static_cast<WORD>(frame);
+    format.nAvgBytesPerSec = format.nSamplesPerSec * frame;
+}

@@ -12,6 +12,15 @@
 // format holds; its extra size never states more.
 [[nodiscard]] bool IsPlayableFormat(const WAVEFORMATEX& format, unsigned heldBytes);
 
+// Uncompressed samples (PCM and IEEE float, plain or extensible): the block
+// size and the byte rate follow from the channels, the rate and the bits, so
+// they are worked out from those rather than trusted, as widely used players
+// do; a file whose writer got them wrong still plays. Fields that cannot
+// describe sound (no channels, a rate or bits that no device takes) are left
+// as they stand, for IsPlayableFormat to refuse. The extra size must state
+// no more bytes than the format holds, as a WaveTrack's never does.
+void WorkOutDerivedFields(WAVEFORMATEX& format);
+
 // Whether the wave output refused to open because of the format it was given
 // (the track cannot be played) rather than because of the device itself (none
 // there, busy, out of memory).

@@ -2,16 +2,16 @@
 
 #include <string.h>
 
+#include "audio/TrackBytes.h"
+#include "audio/WaveFormatCheck.h"
+
 namespace {
 // The fields of a WAVEFORMATEX up to and including its extra size.
 const unsigned kFixedFormatBytes = 18;
 static_assert(sizeof(WAVEFORMATEX) == kFixedFormatBytes, "WAVEFORMATEX is packed");
 const unsigned kRiffHeaderBytes = 12;
 const unsigned kChunkHeaderBytes = 8;
-// The buffered file functions of the ANSI build seek and count in 32-bit
-// signed offsets: no byte past this position can be reached there, whatever
-// the file holds. Both builds reach the same bytes, so they play the same
-// tracks.
+// The track file reads no byte past this position (see TrackFile::Seek).
 const unsigned long long kLastReachable = 0x7FFFFFFF;
 
 DWORD Le32At(const char* bytes) {
@@ -33,8 +33,9 @@ bool WaveTrack::Open(const TCHAR* name, WalkStop stop) {
     return FindChunks(size < kLastReachable ? size : kLastReachable, stop);
 }
 
-// Chunk by chunk, each found by a seek past the one before: a chunk that is
-// skipped is never read through, a size that points past `end` ends the walk
+// Chunk by chunk, each found by a seek past the one before (within the
+// file's buffer while the chunks are small): a chunk that is skipped is
+// never read through, a size that points past `end` ends the walk
 // at once, and a stop ends it between two chunks (a file of many tiny chunks
 // takes its time). The first "fmt " counts, and the first "data" after it.
 bool WaveTrack::FindChunks(unsigned long long end, WalkStop stop) {
@@ -53,11 +54,14 @@ bool WaveTrack::FindChunks(unsigned long long end, WalkStop stop) {
             haveFormat = true;
         } else if (haveFormat && memcmp(header, "data", 4) == 0) {
             dataOffset = static_cast<unsigned>(body);
+            const unsigned held = static_cast<unsigned>(end - body);
+            // A recorder or extractor that never finished its file leaves the
+            // size 0 with the sound after it, up to the file's end.
+            const unsigned stated = size != 0 ? size : WholeFramesEnd(held, Format().nBlockAlign);
             // What lies past the reachable bytes cannot be played: the sound ends there.
             const unsigned long long reachable = kLastReachable - body;
-            dataSize = size < reachable ? size : static_cast<unsigned>(reachable);
-            const unsigned long long held = end - body;
-            readableSize = dataSize < held ? dataSize : static_cast<unsigned>(held);
+            dataSize = stated < reachable ? stated : static_cast<unsigned>(reachable);
+            readableSize = dataSize < held ? dataSize : held;
             return true;
         }
         at = body + size + (size & 1);
@@ -80,6 +84,7 @@ bool WaveTrack::ReadFormat(unsigned chunkSize) {
     const unsigned fixedPart = kFixedFormatBytes;
     const unsigned held = formatBytes > fixedPart ? formatBytes - fixedPart : 0;
     if (formatBytes < fixedPart || header.cbSize > held) header.cbSize = static_cast<WORD>(held);
+    WorkOutDerivedFields(header);
     return true;
 }
 

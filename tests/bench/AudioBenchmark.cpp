@@ -6,8 +6,9 @@
 // playback while another still plays; whether the device ever ran out of
 // chunks within a track; and the silence that the device filled in within a
 // track, in each sample format of the sample edition, with the chunks marked
-// as loops of one pass and as plain buffers. Prints one line per figure to
-// audio-benchmark.txt.
+// as loops of one pass and as plain buffers; and the right click to the first
+// chunk for a track whose sound lies behind millions of empty chunks. Prints
+// one line per figure to audio-benchmark.txt.
 #include <windows.h>
 
 #include "Clock.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,8 @@
 #include "audio/WaveOut.h"
 #include "resources/resource.h"
 #include "tests/e2e/harness/AudioCapture.h"
+#include "tests/e2e/harness/WorkFolder.h"
+#include "tests/unit/WaveFiles.h"
 #include "edition/EditionWindow.h"
 #include "window/Application.h"
 #include "window/ReaderWindow.h"
@@ -393,6 +398,37 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         }
     }
     (void)SetCurrentDirectoryW(sampleFolder);
+
+    // 5. Track 32 with 2,500,000 empty chunks (20 MB) between its RIFF header
+    // and its format, in a folder of its own beside the sample: the walk
+    // over them is what the right click waits for.
+    const unsigned kEmptyChunks = 2500000;
+    std::string track;
+    std::vector<double> behindChunks;
+    const bool folderMade =
+        CreateDirectoryW(L"..\\bench-many-chunks", nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+    if (e2e::ReadWholeFile(L"mrg9_32.WAV", track) && track.size() > 12 && folderMade &&
+        SetCurrentDirectoryW(L"..\\bench-many-chunks")) {
+        std::string padded = track.substr(0, 12);
+        for (unsigned k = 0; k < kEmptyChunks; ++k) padded.append("JUNK\0\0\0\0", 8);
+        padded += track.substr(12);
+        const std::uint32_t riffSize = static_cast<std::uint32_t>(padded.size() - 8);
+        memcpy(&padded[4], &riffSize, sizeof(riffSize));
+        if (wavefiles::WriteFile(L"mrg9_32.WAV", padded)) {
+            for (int i = 0; i < 5; ++i) {
+                watch.firstWrite = 0;
+                const double click = Now();
+                RightClick(reader, kFirstOfTrack32 + static_cast<unsigned>(i));
+                Pump(60000, [] { return watch.firstWrite.load() != 0; });
+                if (watch.firstWrite.load() != 0) behindChunks.push_back(watch.firstWrite.load() - click);
+                RightClick(reader, 0);
+                if (!player.WaitUntilIdle(60000)) break;
+            }
+        }
+        (void)SetCurrentDirectoryW(sampleFolder);
+    }
+    fprintf(out, "\n");
+    Report(out, "right click to first chunk, behind 2.5 million chunks (median of 5)", Median(behindChunks), "ms");
 
     fclose(out);
     SetWaveOutProbe(nullptr);

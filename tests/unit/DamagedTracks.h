@@ -2,7 +2,7 @@
 
 // Track files damaged as users' own extractions turn out: headers whose fields
 // disagree, chunk sizes that point far past the file, sound that lies where the
-// buffered file functions cannot reach. The player's unit tests and the
+// track reader does not reach (past 2 GB). The player's unit tests and the
 // end-to-end tests play the same files. The large ones are sparse: gigabytes of
 // holes that cost no disk.
 

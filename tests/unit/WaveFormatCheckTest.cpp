@@ -33,6 +33,13 @@ std::string Gsm(WORD channels, WORD blockAlign, WORD samplesPerBlock) {
     return FormatFields(WAVE_FORMAT_GSM610, channels, 8000, 1625, blockAlign, 0, Le16(2) + Le16(samplesPerBlock));
 }
 
+// An MPEG layer-3 "fmt " chunk as encoders write it (30 bytes): block size
+// 209, one frame a block, a codec delay of 1393 samples.
+std::string Mp3(WORD channels, DWORD rate, DWORD bytesPerSecond, WORD tag = WAVE_FORMAT_MPEGLAYER3) {
+    return FormatFields(tag, channels, rate, bytesPerSecond, 1, 0,
+                        Le16(12) + Le16(1) + Le32(2) + Le16(209) + Le16(1) + Le16(1393));
+}
+
 struct FormatCase {
     const char* what;
     std::string chunk;
@@ -63,6 +70,18 @@ std::vector<FormatCase> FormatCases() {
         {"A-law stereo", Format(WAVE_FORMAT_ALAW, 2, 8000, 8, Le16(0)).body, true},
         {"GSM 6.10", Gsm(1, 65, 320), true},
         {"a tag of its own: the device decides", Format(0x7777, 2, 44100, 16, Le16(0)).body, true},
+        {"MPEG layer-3 at 64 kbit/s", Mp3(1, 22050, 8000), true},
+        {"MPEG layer-3 whose frame of 1152 samples just takes a byte", Mp3(1, 22050, 20), true},
+        {"MPEG layer-3 at the highest byte rate whose frame the converter can work out", Mp3(2, 44100, 3728270), true},
+
+        // Uncompressed sound whose block and byte rate disagree with its
+        // channels, rate and bits: those two are worked out from the others.
+        {"PCM with a block too small for the channels", FormatFields(WAVE_FORMAT_PCM, 2, 44100, 88200, 2, 16), true},
+        {"PCM with a block too large for the channels", FormatFields(WAVE_FORMAT_PCM, 2, 44100, 352800, 8, 16), true},
+        {"PCM with a byte rate that disagrees", FormatFields(WAVE_FORMAT_PCM, 2, 44100, 1000, 4, 16), true},
+        {"PCM with a byte rate of 0", FormatFields(WAVE_FORMAT_PCM, 2, 44100, 0, 4, 16), true},
+        {"float with a block for one channel of two",
+         FormatFields(WAVE_FORMAT_IEEE_FLOAT, 2, 44100, 176400, 4, 32, Le16(0)), true},
 
         // Fields that disagree, or lie beyond what the player supports.
         {"no channels", Format(WAVE_FORMAT_PCM, 0, 22050, 16).body, false},
@@ -73,16 +92,10 @@ std::vector<FormatCase> FormatCases() {
         {"99 Hz", Format(WAVE_FORMAT_PCM, 1, 99, 8).body, false},
         {"768001 Hz", Format(WAVE_FORMAT_PCM, 1, 768001, 8).body, false},
         {"2 GHz", FormatFields(WAVE_FORMAT_PCM, 1, 2000000000, 2000000000, 1, 8), false},
-        {"a block too small for the channels", FormatFields(WAVE_FORMAT_PCM, 2, 44100, 88200, 2, 16), false},
-        {"a block too large for the channels", FormatFields(WAVE_FORMAT_PCM, 2, 44100, 352800, 8, 16), false},
-        {"a byte rate that disagrees", FormatFields(WAVE_FORMAT_PCM, 2, 44100, 1000, 4, 16), false},
-        {"a byte rate of 0", FormatFields(WAVE_FORMAT_PCM, 2, 44100, 0, 4, 16), false},
         {"0 bits", FormatFields(WAVE_FORMAT_PCM, 1, 22050, 22050, 1, 0), false},
         {"12 bits in 2 bytes", FormatFields(WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 12), false},
         {"64-bit PCM", Format(WAVE_FORMAT_PCM, 1, 22050, 64).body, false},
         {"16-bit float", Format(WAVE_FORMAT_IEEE_FLOAT, 1, 44100, 16, Le16(0)).body, false},
-        {"float with a block for one channel of two",
-         FormatFields(WAVE_FORMAT_IEEE_FLOAT, 2, 44100, 176400, 4, 32, Le16(0)), false},
         {"float without channels", Format(WAVE_FORMAT_IEEE_FLOAT, 0, 44100, 32, Le16(0)).body, false},
         {"extensible without its extra bytes", Format(WAVE_FORMAT_EXTENSIBLE, 2, 44100, 16, Le16(0)).body, false},
         {"extensible that states fewer extra bytes", Extensible(2, 44100, 16, 16, kPcmSubFormat, 10), false},
@@ -112,6 +125,10 @@ std::vector<FormatCase> FormatCases() {
         {"GSM 6.10 in stereo", Gsm(2, 65, 320), false},
         {"GSM 6.10 with a block of 64 bytes", Gsm(1, 64, 320), false},
         {"GSM 6.10 with no samples in a block", Gsm(1, 65, 0), false},
+        {"MPEG layer-3 at 10 bytes a second", Mp3(1, 22050, 10), false},
+        {"MPEG layer-3 whose frame of 1152 samples takes less than a byte", Mp3(1, 22050, 19), false},
+        {"MPEG layer-3 whose frame's bytes overflow 32 bits", Mp3(2, 44100, 3728271), false},
+        {"MPEG layer 1 or 2 at 10 bytes a second", Mp3(1, 22050, 10, WAVE_FORMAT_MPEG), false},
         {"a tag of its own without channels", Format(0x7777, 0, 44100, 16, Le16(0)).body, false},
         {"a tag of its own without a block", FormatFields(0x7777, 2, 44100, 176400, 0, 16, Le16(0)), false},
     };
@@ -127,6 +144,47 @@ TEST(WaveFormatCheck, HandsTheDeviceOnlyFormatsWhoseFieldsAgree) {
         WaveTrack track;
         ASSERT_TRUE(track.Open(TEXT("format.wav"))) << c.what;
         EXPECT_EQ(IsPlayableFormat(track.Format(), track.FormatBytes()), c.playable) << c.what;
+    }
+}
+
+// What the device is handed: for uncompressed sound the block and the byte
+// rate that follow from the channels, the rate and the bits, whatever the
+// file states; for other kinds, and for fields that describe no sound, what
+// the file states.
+TEST(WaveFormatCheck, HandsTheDeviceTheBlockAndByteRateThatUncompressedSoundHas) {
+    struct Case {
+        const char* what;
+        std::string chunk;
+        WORD blockAlign;
+        DWORD bytesPerSecond;
+    };
+    const Case cases[] = {
+        {"16-bit mono PCM whose byte rate is off by one", FormatFields(WAVE_FORMAT_PCM, 1, 22050, 44101, 2, 16), 2,
+         44100},
+        {"16-bit stereo PCM with a block of 3 and no byte rate", FormatFields(WAVE_FORMAT_PCM, 2, 44100, 0, 3, 16), 4,
+         176400},
+        {"8-bit mono PCM stating the fields of 16 bits", FormatFields(WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 8), 1,
+         8000},
+        {"32-bit float stereo with the block of one channel",
+         FormatFields(WAVE_FORMAT_IEEE_FLOAT, 2, 44100, 176400, 4, 32, Le16(0)), 8, 352800},
+        {"extensible 24 bits in 32, stereo, with the fields of 24",
+         FormatFields(WAVE_FORMAT_EXTENSIBLE, 2, 44100, 264600, 6, 32, Le16(22) + Le16(24) + Le32(3) + kPcmSubFormat),
+         8, 352800},
+        {"PCM without channels", FormatFields(WAVE_FORMAT_PCM, 0, 22050, 44100, 2, 16), 2, 44100},
+        {"PCM of 12 bits", FormatFields(WAVE_FORMAT_PCM, 1, 22050, 44101, 2, 12), 2, 44101},
+        {"PCM at 0 Hz", FormatFields(WAVE_FORMAT_PCM, 1, 0, 44100, 2, 16), 2, 44100},
+        {"mu-law, whose byte rate is off by one", FormatFields(WAVE_FORMAT_MULAW, 1, 8000, 8001, 1, 8, Le16(0)), 1,
+         8001},
+        {"a tag of its own", FormatFields(0x7777, 2, 44100, 12345, 7, 16, Le16(0)), 7, 12345},
+    };
+    ScratchFolder scratch;
+    ASSERT_TRUE(scratch.Ready());
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteFile(L"format.wav", Riff({{"fmt ", c.chunk}, {"data", Sound(64)}}))) << c.what;
+        WaveTrack track;
+        ASSERT_TRUE(track.Open(TEXT("format.wav"))) << c.what;
+        EXPECT_EQ(track.Format().nBlockAlign, c.blockAlign) << c.what;
+        EXPECT_EQ(track.Format().nAvgBytesPerSec, c.bytesPerSecond) << c.what;
     }
 }
 

@@ -125,18 +125,33 @@ TEST(WaveTrack, ForgetsTheFormatOfTheTrackBefore) {
     EXPECT_EQ(track.FormatBytes(), 16u);
 }
 
-// A track stays open after its playback; meanwhile a new extraction may be
-// written in its place, as when the multimedia file functions opened it.
-TEST(WaveTrack, AnOpenTrackCanStillBeWrittenInItsPlace) {
+// A track stays open after its playback. Meanwhile the user may put a new
+// extraction in its place, by any of the usual ways.
+TEST(WaveTrack, AnOpenTrackCanStillBeReplaced) {
     ScratchFolder folder;
     const Chunk format = Format(WAVE_FORMAT_PCM, 1, 8000, 8);
-    ASSERT_TRUE(WriteFile(L"open.wav", Riff({format, {"data", Sound(100)}})));
-    WaveTrack track;
-    ASSERT_TRUE(track.Open(TEXT("open.wav")));
-    EXPECT_TRUE(WriteFile(L"open.wav", Riff({format, {"data", Sound(300)}}))) << "the open track cannot be written";
-    WaveTrack again;
-    ASSERT_TRUE(again.Open(TEXT("open.wav")));
-    EXPECT_EQ(again.DataSize(), 300u);
+    struct Way {
+        const char* what;
+        bool (*replace)(const std::string& fresh);
+    };
+    const Way ways[] = {
+        {"written over", [](const std::string& fresh) { return WriteFile(L"open.wav", fresh); }},
+        {"renamed aside, then written anew",
+         [](const std::string& fresh) {
+             return MoveFileExW(L"open.wav", L"old.wav", MOVEFILE_REPLACE_EXISTING) && WriteFile(L"open.wav", fresh);
+         }},
+        {"deleted, then written anew",
+         [](const std::string& fresh) { return DeleteFileW(L"open.wav") && WriteFile(L"open.wav", fresh); }},
+    };
+    for (const Way& way : ways) {
+        ASSERT_TRUE(WriteFile(L"open.wav", Riff({format, {"data", Sound(100)}}))) << way.what;
+        WaveTrack track;
+        ASSERT_TRUE(track.Open(TEXT("open.wav"))) << way.what;
+        EXPECT_TRUE(way.replace(Riff({format, {"data", Sound(300)}}))) << way.what << ": the open track is in the way";
+        WaveTrack again;
+        ASSERT_TRUE(again.Open(TEXT("open.wav"))) << way.what;
+        EXPECT_EQ(again.DataSize(), 300u) << way.what;
+    }
 }
 
 TEST(WaveTrack, ReadsNoFurtherThanTheFileHolds) {
@@ -153,6 +168,42 @@ TEST(WaveTrack, ReadsNoFurtherThanTheFileHolds) {
     EXPECT_EQ(track.Read(bytes, 1000), 0u);
 }
 
+// A recorder or extractor that never finished its file leaves its RIFF and
+// "data" sizes at 0, or at what they were when it stopped writing them, with
+// the sound after them up to the file's end.
+TEST(WaveTrack, AnUnfinishedHeaderHoldsTheSoundUpToTheFilesEnd) {
+    struct Case {
+        const char* what;
+        std::uint32_t riffSize;
+        std::uint32_t dataSize;
+        std::string after;       // the bytes after the "data" chunk's header
+        unsigned expected;       // the sound that the track holds
+    };
+    const Chunk mono16 = Format(WAVE_FORMAT_PCM, 1, 22050, 16);
+    const std::string sound = Sound(1001);  // 500 frames and a byte
+    const unsigned fileBytes = 12 + 24 + 8 + 1001;
+    const Case cases[] = {
+        {"RIFF and data sizes 0", 0, 0, sound, 1000},
+        {"a data size of 0 under a RIFF size that is right", fileBytes - 8, 0, sound, 1000},
+        {"a data size of 0 under a RIFF size far past the file", 0xFFFFFFF0u, 0, sound, 1000},
+        {"a RIFF size of 0 over a data size that is right", 0, 1000, sound.substr(0, 1000), 1000},
+        {"a RIFF size smaller than the file", 20, 1000, sound.substr(0, 1000), 1000},
+        {"a data size of 0 with nothing after it", 0, 0, "", 0},
+        {"a data size of 0 with less than a frame after it", 0, 0, "x", 0},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        const std::string file = "RIFF" + Le32(c.riffSize) + "WAVE" + damaged::ChunkBytes(mono16) +
+                                 damaged::ChunkHeader("data", c.dataSize) + c.after;
+        ASSERT_TRUE(WriteFile(L"unfinished.wav", file)) << c.what;
+        WaveTrack track;
+        ASSERT_TRUE(track.Open(TEXT("unfinished.wav"))) << c.what;
+        EXPECT_EQ(track.DataOffset(), 44u) << c.what;
+        EXPECT_EQ(track.DataSize(), c.expected) << c.what;
+        EXPECT_EQ(track.ReadableSize(), c.expected) << c.what;
+    }
+}
+
 // Answers the walk's questions, and says stop from the `stopAt`-th on.
 struct CountingStop {
     unsigned asked = 0;
@@ -165,8 +216,8 @@ struct CountingStop {
     WalkStop Stop() { return WalkStop{&Requested, this}; }
 };
 
-// A chunk whose size points past the file, or sound where the buffered file
-// functions cannot reach (past 2 GB), ends the walk at once: none of the file
+// A chunk whose size points past the file, or sound where the track reader
+// does not reach (past 2 GB), ends the walk at once: none of the file
 // after it is read, and the track cannot be played.
 TEST(WaveTrack, AWalkThatCannotReachTheSoundEndsAtOnce) {
     ScratchFolder folder;

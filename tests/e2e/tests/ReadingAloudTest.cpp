@@ -519,14 +519,15 @@ E2E_FOR_BOTH_VARIANTS(ReadingAloud);
 // "Книга Ёлки": a folder name that a Western ANSI code page cannot hold.
 const wchar_t kCyrillicFolder[] = L"\u041A\u043D\u0438\u0433\u0430 \u0401\u043B\u043A\u0438";
 
-class ReadingAloudFromAnyFolder : public Reading {
+class ReadingAloudFromAnyFolder : public Reading, public testing::WithParamInterface<Variant> {
 protected:
     ReadingAloudFromAnyFolder() : Reading(kCyrillicFolder) {}
 };
 
-// The UTF-16 reader opens its tracks from every folder that it opens the book
-// from, even one whose name the system's ANSI code page cannot hold.
-TEST_F(ReadingAloudFromAnyFolder, TheTracksBesideTheBookPlayFromAFolderTheAnsiCodePageCannotName) {
+// Both readers open their tracks by bare name from every folder that they
+// open the book from, even one whose name the system's ANSI code page cannot
+// hold.
+TEST_P(ReadingAloudFromAnyFolder, TheTracksBesideTheBookPlayFromAFolderTheAnsiCodePageCannotName) {
     BOOL lossy = FALSE;
     char narrow[64];
     ASSERT_GT(WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, kCyrillicFolder, -1, narrow, sizeof(narrow), nullptr,
@@ -535,7 +536,7 @@ TEST_F(ReadingAloudFromAnyFolder, TheTracksBesideTheBookPlayFromAFolderTheAnsiCo
     // A Cyrillic code page holds the name: the folder is then no harder than any other.
     if (!lossy) GTEST_SKIP() << "the ANSI code page " << GetACP() << " holds the folder's name";
     AddTracks({32});
-    Start(Variant::Unicode);
+    Start(GetParam());
     const auto word = FirstOfTrack32Word();
     ASSERT_TRUE(word.has_value()) << "the book did not load from the folder";
     ASSERT_TRUE(reader.RightClick(*word));
@@ -547,6 +548,8 @@ TEST_F(ReadingAloudFromAnyFolder, TheTracksBesideTheBookPlayFromAFolderTheAnsiCo
     SettledBytes();
     ExpectPlayedThrough(kFirstOfTrack32, kFirstOfTrack32 + 2);
 }
+
+E2E_FOR_BOTH_VARIANTS(ReadingAloudFromAnyFolder);
 
 class ReadingAloudWithoutTheSoundLibrary : public Reading, public testing::WithParamInterface<Variant> {};
 
@@ -780,17 +783,78 @@ ULONGLONG BusyMsDuring(DWORD processId, DWORD windowMs) {
 
 // What a right click on a track damaged in its header or its chunks must
 // bring: the purchase dialog; or, for a walk too long to wait for, an end at
-// the stopping right click; or, for an unusual header whose fields agree,
-// exactly the sound.
+// the stopping right click; or, for an unusual header whose fields can be
+// read, exactly the sound.
 enum class Outcome { Dialog, EndsAtTheStop, ExactSound };
 
+// Track 32 as a tool or a damaged extraction may leave it, over the sample
+// track's own sound.
+using OverTheSound = std::string (*)(const Track& sample);
+
 struct DamagedCase {
-    damaged::TrackFile file;  // no head: the sample's track, rewritten
+    damaged::TrackFile file;  // with `over`, its name alone
     Outcome outcome;
     // 32: the table's last segment is clicked; 31: track 31's last, which the
     // sample's track 32 follows.
     int track = 32;
+    OverTheSound over = nullptr;
 };
+
+std::uint16_t Field16(unsigned value) { return static_cast<std::uint16_t>(value); }
+
+// The same format under an extensible header, with a chunk of odd size and
+// its pad byte before the sound.
+std::string ExtensibleTrack(const Track& track) {
+    using namespace wavefiles;
+    const std::uint32_t speakers = track.channels == 1 ? 4 : 3;  // front centre, or front left and right
+    return Riff({ExtensibleFormat(Field16(track.channels), track.rate, Field16(track.bits), Field16(track.bits),
+                                  SubFormat(WAVE_FORMAT_PCM), speakers),
+                 {"odd ", "abc"},
+                 {"data", track.data}});
+}
+
+// The "fmt " chunk of a PCM track with the byte rate and block given.
+wavefiles::Chunk PcmFormat(const Track& track, unsigned bytesPerSecond, unsigned blockAlign) {
+    return {"fmt ", wavefiles::FormatFields(WAVE_FORMAT_PCM, Field16(track.channels), track.rate, bytesPerSecond,
+                                            Field16(blockAlign), Field16(track.bits))};
+}
+
+// PCM whose byte rate or block, which only follow from the other fields, a
+// writer got wrong.
+std::string ByteRateOffByOne(const Track& track) {
+    return wavefiles::Riff({PcmFormat(track, track.avgBytes + 1, track.blockAlign), {"data", track.data}});
+}
+std::string BlockOfTwiceTheFrame(const Track& track) {
+    return wavefiles::Riff({PcmFormat(track, track.avgBytes, 2 * track.blockAlign), {"data", track.data}});
+}
+
+// What a recorder that never finished its file leaves: RIFF and "data"
+// sizes of 0, the sound after them.
+std::string UnfinishedHeader(const Track& track) {
+    return "RIFF" + wavefiles::Le32(0) + "WAVE" +
+           damaged::ChunkBytes(PcmFormat(track, track.avgBytes, track.blockAlign)) +
+           damaged::ChunkHeader("data", 0) + track.data;
+}
+
+// Five million empty chunks (40 MB) before the format: read one system call
+// a chunk, the walk kept a core busy for many seconds before any sound.
+std::string ManyChunksBeforeTheFormat(const Track& track) {
+    std::string empty;
+    for (int k = 0; k < 5000000; ++k) empty += damaged::ChunkHeader("JUNK", 0);
+    const std::string finished =
+        wavefiles::Riff({PcmFormat(track, track.avgBytes, track.blockAlign), {"data", track.data}});
+    return damaged::RiffHeader(finished.size() + empty.size()) + empty + finished.substr(12);
+}
+
+// An MPEG layer-3 format chunk of 30 bytes whose byte rate is 10: the
+// system's MPEG converter divided by zero on the first chunk and ended the
+// program.
+std::string Mp3HeaderOfTenBytesASecond(const Track& track) {
+    using namespace wavefiles;
+    const std::string format = FormatFields(WAVE_FORMAT_MPEGLAYER3, 1, 22050, 10, 1, 0,
+                                            Le16(12) + Le16(1) + Le32(2) + Le16(209) + Le16(1) + Le16(1393));
+    return Riff({{"fmt ", format}, {"data", track.data}});
+}
 
 std::vector<DamagedCase> DamagedCases() {
     std::vector<DamagedCase> cases;
@@ -798,20 +862,16 @@ std::vector<DamagedCase> DamagedCases() {
     for (const damaged::TrackFile& file : damaged::NoSoundForTheSegment())
         cases.push_back({file, Outcome::Dialog, 31});
     cases.push_back({damaged::TinyChunksWithoutSound(), Outcome::EndsAtTheStop});
-    cases.push_back({{"ExtensibleHeaderAndAnOddChunk", "", 0, 0, ""}, Outcome::ExactSound});
+    const auto over = [&cases](const char* name, Outcome outcome, OverTheSound build) {
+        cases.push_back({{name, "", 0, 0, ""}, outcome, 32, build});
+    };
+    over("Mp3HeaderOfTenBytesASecond", Outcome::Dialog, &Mp3HeaderOfTenBytesASecond);
+    over("ExtensibleHeaderAndAnOddChunk", Outcome::ExactSound, &ExtensibleTrack);
+    over("PcmByteRateOffByOne", Outcome::ExactSound, &ByteRateOffByOne);
+    over("PcmBlockOfTwiceTheFrame", Outcome::ExactSound, &BlockOfTwiceTheFrame);
+    over("UnfinishedHeader", Outcome::ExactSound, &UnfinishedHeader);
+    over("FiveMillionChunksBeforeTheFormat", Outcome::ExactSound, &ManyChunksBeforeTheFormat);
     return cases;
-}
-
-// The sample's sound behind an extensible header of the same format, with a
-// chunk of odd size and its pad byte before it.
-std::string ExtensibleTrack(const Track& track) {
-    using namespace wavefiles;
-    const std::uint32_t speakers = track.channels == 1 ? 4 : 3;  // front centre, or front left and right
-    const std::uint16_t bits = static_cast<std::uint16_t>(track.bits);
-    return Riff({ExtensibleFormat(static_cast<std::uint16_t>(track.channels), track.rate, bits, bits,
-                                  SubFormat(WAVE_FORMAT_PCM), speakers),
-                 {"odd ", "abc"},
-                 {"data", track.data}});
 }
 
 class DamagedTrack : public Reading, public testing::WithParamInterface<std::tuple<Variant, int>> {};
@@ -823,10 +883,10 @@ TEST_P(DamagedTrack, BringsTheDialogOrItsSoundAndTheProgramEndsCleanly) {
     const DamagedCase c = DamagedCases()[static_cast<size_t>(row)];
     const std::wstring trackFile = folder.File(TrackFileName(c.track));
     if (c.track == 31) AddTracks({32});
-    if (c.outcome == Outcome::ExactSound) {
+    if (c.over) {
         AddTracks({32});
         ASSERT_TRUE(folder.RemoveFile(TrackFileName(32)));  // a link to the sample's own track
-        ASSERT_TRUE(folder.WriteFile(TrackFileName(32), ExtensibleTrack(tracks[32])));
+        ASSERT_TRUE(folder.WriteFile(TrackFileName(32), c.over(tracks[32])));
     } else {
         ASSERT_TRUE(c.file.Write(trackFile.c_str()));
     }
@@ -859,6 +919,8 @@ TEST_P(DamagedTrack, BringsTheDialogOrItsSoundAndTheProgramEndsCleanly) {
         EXPECT_TRUE(audio::Streams().empty());
         break;
     case Outcome::ExactSound: {
+        // However the header is laid out, it is read at once.
+        ASSERT_TRUE(audio::WaitForBytes(1, 5000)) << "no sound within 5 s of the right click";
         SettledBytes();
         const auto expected =
             spoken::StreamsOf(spoken::PlaybackPieces(kLastSegment, kLastSegment, Tracks()), Tracks());
