@@ -35,11 +35,15 @@ public:
     bool IsOpen() const { return file.IsOpen(); }
 
     // Never states more extra bytes than it holds: the device reads no further.
+    // For uncompressed sound the block and the byte rate are the ones that
+    // its channels, rate and bits give (WorkOutDerivedFields), not the file's.
     const WAVEFORMATEX& Format() const { return *reinterpret_cast<const WAVEFORMATEX*>(format); }
     // How many bytes of the "fmt " chunk are held (the rest of the room is 0).
     unsigned FormatBytes() const { return formatBytes; }
     unsigned DataOffset() const { return dataOffset; }
-    // The size that the "data" chunk states: the track's length counts it.
+    // The size that the "data" chunk states, or for a chunk that states 0
+    // the whole frames after it to the file's end: the track's length
+    // counts it.
     unsigned DataSize() const { return dataSize; }
     // How much of that sound the file really holds: less when the file ends
     // before its "data" chunk says. No byte beyond it can be played.
