@@ -11,8 +11,8 @@ const unsigned kLargestPosition = 0x7FFFFFFF;
 // Others may read, write, rename and delete the file while it is open: the
 // track stays open after its playback, and a user may put a new extraction
 // in its place meanwhile, copied over it or written anew once the old one
-// is deleted or renamed aside. (A rename of another file over it waits until
-// it is closed, as for any open file.)
+// is deleted or renamed aside. (A rename of another file over it fails
+// while it is open, as over any open file.)
 bool TrackFile::Open(const TCHAR* name) {
     Close();
     const HANDLE opened = CreateFile(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
