@@ -17,8 +17,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,7 +25,7 @@
 #include "resources/resource.h"
 #include "tests/e2e/harness/AudioCapture.h"
 #include "tests/e2e/harness/WorkFolder.h"
-#include "tests/unit/WaveFiles.h"
+#include "tests/unit/DamagedTracks.h"
 #include "edition/EditionWindow.h"
 #include "window/Application.h"
 #include "window/ReaderWindow.h"
@@ -409,12 +407,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         CreateDirectoryW(L"..\\bench-many-chunks", nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
     if (e2e::ReadWholeFile(L"mrg9_32.WAV", track) && track.size() > 12 && folderMade &&
         SetCurrentDirectoryW(L"..\\bench-many-chunks")) {
-        std::string padded = track.substr(0, 12);
-        for (unsigned k = 0; k < kEmptyChunks; ++k) padded.append("JUNK\0\0\0\0", 8);
-        padded += track.substr(12);
-        const std::uint32_t riffSize = static_cast<std::uint32_t>(padded.size() - 8);
-        memcpy(&padded[4], &riffSize, sizeof(riffSize));
-        if (wavefiles::WriteFile(L"mrg9_32.WAV", padded)) {
+        if (wavefiles::WriteFile(L"mrg9_32.WAV", damaged::WithEmptyChunksFirst(track, kEmptyChunks))) {
             for (int i = 0; i < 5; ++i) {
                 watch.firstWrite = 0;
                 const double click = Now();

@@ -101,4 +101,21 @@ inline TrackFile TinyChunksWithoutSound() {
     return {"TinyChunksWithoutSound", RiffHeader(total) + front, total, 0, ""};
 }
 
+// A track's format and sound under the RIFF and "data" sizes given, as a
+// recorder that never finished its file leaves them (0, or what they were
+// when it stopped writing them), with `after` following the "data" header.
+inline std::string WithStatedSizes(const Chunk& format, std::uint32_t riffSize, std::uint32_t dataSize,
+                                   const std::string& after) {
+    return "RIFF" + Le32(riffSize) + "WAVE" + ChunkBytes(format) + ChunkHeader("data", dataSize) + after;
+}
+
+// A RIFF file with `count` empty chunks (8 bytes each) between its header and
+// its first chunk: a header of millions of them is walked chunk by chunk.
+inline std::string WithEmptyChunksFirst(const std::string& riff, unsigned count) {
+    std::string file = RiffHeader(riff.size() + 8ull * count);
+    file.reserve(riff.size() + 8ull * count);
+    for (unsigned k = 0; k < count; ++k) file += ChunkHeader("JUNK", 0);
+    return file + riff.substr(12);
+}
+
 }  // namespace damaged

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/TextVariant.h"
+#include "tests/unit/RecordedDrawing.h"
 #include "tests/unit/ScratchFolder.h"
 #include "tests/unit/StartedReader.h"
 #include "window/BookPreload.h"
@@ -36,18 +37,17 @@ void PrintTo(const DrawnWord& word, std::ostream* os) {
     *os << "\"" << narrow << "\" at (" << word.x << ", " << word.y << ")";
 }
 
-int CALLBACK CollectTextOutput(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM context) {
-    auto* words = reinterpret_cast<std::vector<DrawnWord>*>(context);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(record);
-    if (record->iType == EMR_EXTTEXTOUTW) {
-        const auto* output = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+void CollectTextOutput(const ENHMETARECORD& record, std::vector<DrawnWord>* words) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+    if (record.iType == EMR_EXTTEXTOUTW) {
+        const auto* output = reinterpret_cast<const EMREXTTEXTOUTW*>(&record);
         const auto* units = reinterpret_cast<const wchar_t*>(bytes + output->emrtext.offString);
         words->push_back({std::wstring(units, output->emrtext.nChars), static_cast<int>(output->emrtext.ptlReference.x),
                           static_cast<int>(output->emrtext.ptlReference.y)});
-    } else if (record->iType == EMR_EXTTEXTOUTA) {
+    } else if (record.iType == EMR_EXTTEXTOUTA) {
         // Bytes put out in the page's font, whose character set is the
         // Western one (code page 1252).
-        const auto* output = reinterpret_cast<const EMREXTTEXTOUTA*>(record);
+        const auto* output = reinterpret_cast<const EMREXTTEXTOUTA*>(&record);
         const auto* text = reinterpret_cast<const char*>(bytes + output->emrtext.offString);
         const int n = static_cast<int>(output->emrtext.nChars);
         std::wstring units(static_cast<size_t>(n), L'\0');
@@ -55,21 +55,15 @@ int CALLBACK CollectTextOutput(HDC, HANDLETABLE*, const ENHMETARECORD* record, i
         words->push_back({units, static_cast<int>(output->emrtext.ptlReference.x),
                           static_cast<int>(output->emrtext.ptlReference.y)});
     }
-    return 1;
 }
 
 // Every text output of one paint of the text layer, in order.
 std::vector<DrawnWord> DrawnWords(ReaderWindow& reader) {
     std::vector<DrawnWord> words;
-    HDC recorder = CreateEnhMetaFileW(reader.DeviceContext(), nullptr, nullptr, nullptr);
-    if (!recorder) {
-        ADD_FAILURE() << "no metafile to record the drawing in";
-        return words;
-    }
-    reader.GetTextLayer().Paint(recorder);
-    HENHMETAFILE recorded = CloseEnhMetaFile(recorder);
-    EnumEnhMetaFile(nullptr, recorded, CollectTextOutput, &words, nullptr);
-    DeleteEnhMetaFile(recorded);
+    const bool recorded = RecordDrawing(
+        reader.DeviceContext(), [&reader](HDC dc) { reader.GetTextLayer().Paint(dc); },
+        [&words](const ENHMETARECORD& record) { CollectTextOutput(record, &words); });
+    if (!recorded) ADD_FAILURE() << "no metafile to record the drawing in";
     return words;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/RecordedDrawing.h"
 #include "tests/unit/StartedReader.h"
 
 namespace {
@@ -81,23 +82,6 @@ void PrintTo(const ColouredOutput& output, std::ostream* os) {
     *os << "cell " << output.firstCell << " in RGB(" << static_cast<int>(GetRValue(output.colour)) << ", "
         << static_cast<int>(GetGValue(output.colour)) << ", " << static_cast<int>(GetBValue(output.colour)) << ")";
 }
-
-struct ColourWalk {
-    COLORREF current;
-    std::vector<ColouredOutput> outputs;
-};
-
-int CALLBACK FollowTextColour(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM context) {
-    auto* walk = reinterpret_cast<ColourWalk*>(context);
-    if (record->iType == EMR_SETTEXTCOLOR) {
-        walk->current = reinterpret_cast<const EMRSETTEXTCOLOR*>(record)->crColor;
-    } else if (record->iType == EMR_EXTTEXTOUTW || record->iType == EMR_EXTTEXTOUTA) {
-        // Both records begin alike: the A record differs only in its string's units.
-        const LONG x = reinterpret_cast<const EMREXTTEXTOUTW*>(record)->emrtext.ptlReference.x;
-        walk->outputs.push_back({static_cast<unsigned>(x / 10), walk->current});
-    }
-    return 1;
-}
 }  // namespace
 
 // What is drawn, not what the cells hold: each word comes out in the colour
@@ -124,15 +108,26 @@ TEST_F(TextLayerWords, AWordIsDrawnInTheColourOfItsFirstCell) {
         TextLayer& layer = reader.GetTextLayer();
         layer.SetRangeColour(Colour(0, 159, 0), c.first, c.last);
 
-        HDC recorder = CreateEnhMetaFileW(reader.DeviceContext(), nullptr, nullptr, nullptr);
-        ASSERT_NE(recorder, nullptr) << "no metafile to record the drawing in";
-        ColourWalk walk{GetTextColor(recorder), {}};
-        for (unsigned i = 0, j = 0; i < layer.CellCount(); i = j + 1) layer.DrawWord(i, j, recorder);
-        HENHMETAFILE recorded = CloseEnhMetaFile(recorder);
-        ASSERT_NE(recorded, nullptr);
-        EnumEnhMetaFile(nullptr, recorded, FollowTextColour, &walk, nullptr);
-        DeleteEnhMetaFile(recorded);
-        EXPECT_EQ(walk.outputs, c.drawn);
+        // Follows the text colour from the one the recording context starts with.
+        COLORREF current = CLR_INVALID;
+        std::vector<ColouredOutput> outputs;
+        const bool recorded = RecordDrawing(
+            reader.DeviceContext(),
+            [&](HDC dc) {
+                current = GetTextColor(dc);
+                for (unsigned i = 0, j = 0; i < layer.CellCount(); i = j + 1) layer.DrawWord(i, j, dc);
+            },
+            [&](const ENHMETARECORD& record) {
+                if (record.iType == EMR_SETTEXTCOLOR) {
+                    current = reinterpret_cast<const EMRSETTEXTCOLOR&>(record).crColor;
+                } else if (record.iType == EMR_EXTTEXTOUTW || record.iType == EMR_EXTTEXTOUTA) {
+                    // Both records begin alike: the A record differs only in its string's units.
+                    const LONG x = reinterpret_cast<const EMREXTTEXTOUTW&>(record).emrtext.ptlReference.x;
+                    outputs.push_back({static_cast<unsigned>(x / 10), current});
+                }
+            });
+        ASSERT_TRUE(recorded) << "no metafile to record the drawing in";
+        EXPECT_EQ(outputs, c.drawn);
     }
 }
 

@@ -54,6 +54,16 @@ inline std::string FormatFields(std::uint16_t tag, std::uint16_t channels, std::
     return Le16(tag) + Le16(channels) + Le32(rate) + Le32(bytesPerSecond) + Le16(blockAlign) + Le16(bits) + extra;
 }
 
+// An MPEG layer-3 "fmt " chunk's body as encoders write it (30 bytes): a
+// block of 1, no bits, then its 12 extra bytes (ID 1, flags 2, block size
+// 209, one frame a block, a codec delay of 1393 samples). `tag` may name
+// MPEG layers 1 and 2 instead.
+inline std::string Mp3Fields(std::uint16_t channels, std::uint32_t rate, std::uint32_t bytesPerSecond,
+                             std::uint16_t tag = 0x0055) {
+    return FormatFields(tag, channels, rate, bytesPerSecond, 1, 0,
+                        Le16(12) + Le16(1) + Le32(2) + Le16(209) + Le16(1) + Le16(1393));
+}
+
 // ADPCM codes a sample in 4 bits, two a byte, after a header of each
 // channel's: MS ADPCM's 7 bytes hold two samples, IMA ADPCM's 4 bytes one.
 inline std::uint16_t MsAdpcmSamplesPerBlock(std::uint16_t channels, std::uint16_t blockAlign) {

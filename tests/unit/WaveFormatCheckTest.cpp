@@ -33,13 +33,6 @@ std::string Gsm(WORD channels, WORD blockAlign, WORD samplesPerBlock) {
     return FormatFields(WAVE_FORMAT_GSM610, channels, 8000, 1625, blockAlign, 0, Le16(2) + Le16(samplesPerBlock));
 }
 
-// An MPEG layer-3 "fmt " chunk as encoders write it (30 bytes): block size
-// 209, one frame a block, a codec delay of 1393 samples.
-std::string Mp3(WORD channels, DWORD rate, DWORD bytesPerSecond, WORD tag = WAVE_FORMAT_MPEGLAYER3) {
-    return FormatFields(tag, channels, rate, bytesPerSecond, 1, 0,
-                        Le16(12) + Le16(1) + Le32(2) + Le16(209) + Le16(1) + Le16(1393));
-}
-
 struct FormatCase {
     const char* what;
     std::string chunk;
@@ -70,9 +63,10 @@ std::vector<FormatCase> FormatCases() {
         {"A-law stereo", Format(WAVE_FORMAT_ALAW, 2, 8000, 8, Le16(0)).body, true},
         {"GSM 6.10", Gsm(1, 65, 320), true},
         {"a tag of its own: the device decides", Format(0x7777, 2, 44100, 16, Le16(0)).body, true},
-        {"MPEG layer-3 at 64 kbit/s", Mp3(1, 22050, 8000), true},
-        {"MPEG layer-3 whose frame of 1152 samples just takes a byte", Mp3(1, 22050, 20), true},
-        {"MPEG layer-3 at the highest byte rate whose frame the converter can work out", Mp3(2, 44100, 3728270), true},
+        {"MPEG layer-3 at 64 kbit/s", Mp3Fields(1, 22050, 8000), true},
+        {"MPEG layer-3 whose frame of 1152 samples just takes a byte", Mp3Fields(1, 22050, 20), true},
+        {"MPEG layer-3 at the highest byte rate whose frame the converter can work out",
+         Mp3Fields(2, 44100, 3728270), true},
 
         // Uncompressed sound whose block and byte rate disagree with its
         // channels, rate and bits: those two are worked out from the others.
@@ -125,10 +119,10 @@ std::vector<FormatCase> FormatCases() {
         {"GSM 6.10 in stereo", Gsm(2, 65, 320), false},
         {"GSM 6.10 with a block of 64 bytes", Gsm(1, 64, 320), false},
         {"GSM 6.10 with no samples in a block", Gsm(1, 65, 0), false},
-        {"MPEG layer-3 at 10 bytes a second", Mp3(1, 22050, 10), false},
-        {"MPEG layer-3 whose frame of 1152 samples takes less than a byte", Mp3(1, 22050, 19), false},
-        {"MPEG layer-3 whose frame's bytes overflow 32 bits", Mp3(2, 44100, 3728271), false},
-        {"MPEG layer 1 or 2 at 10 bytes a second", Mp3(1, 22050, 10, WAVE_FORMAT_MPEG), false},
+        {"MPEG layer-3 at 10 bytes a second", Mp3Fields(1, 22050, 10), false},
+        {"MPEG layer-3 whose frame of 1152 samples takes less than a byte", Mp3Fields(1, 22050, 19), false},
+        {"MPEG layer-3 whose frame's bytes overflow 32 bits", Mp3Fields(2, 44100, 3728271), false},
+        {"MPEG layer 1 or 2 at 10 bytes a second", Mp3Fields(1, 22050, 10, WAVE_FORMAT_MPEG), false},
         {"a tag of its own without channels", Format(0x7777, 0, 44100, 16, Le16(0)).body, false},
         {"a tag of its own without a block", FormatFields(0x7777, 2, 44100, 176400, 0, 16, Le16(0)), false},
     };

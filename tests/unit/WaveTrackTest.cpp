@@ -176,8 +176,8 @@ TEST(WaveTrack, AnUnfinishedHeaderHoldsTheSoundUpToTheFilesEnd) {
         const char* what;
         std::uint32_t riffSize;
         std::uint32_t dataSize;
-        std::string after;       // the bytes after the "data" chunk's header
-        unsigned expected;       // the sound that the track holds
+        std::string after;  // the bytes after the "data" chunk's header
+        unsigned expected;  // the sound that the track holds
     };
     const Chunk mono16 = Format(WAVE_FORMAT_PCM, 1, 22050, 16);
     const std::string sound = Sound(1001);  // 500 frames and a byte
@@ -193,9 +193,8 @@ TEST(WaveTrack, AnUnfinishedHeaderHoldsTheSoundUpToTheFilesEnd) {
     };
     ScratchFolder folder;
     for (const Case& c : cases) {
-        const std::string file = "RIFF" + Le32(c.riffSize) + "WAVE" + damaged::ChunkBytes(mono16) +
-                                 damaged::ChunkHeader("data", c.dataSize) + c.after;
-        ASSERT_TRUE(WriteFile(L"unfinished.wav", file)) << c.what;
+        ASSERT_TRUE(WriteFile(L"unfinished.wav", damaged::WithStatedSizes(mono16, c.riffSize, c.dataSize, c.after)))
+            << c.what;
         WaveTrack track;
         ASSERT_TRUE(track.Open(TEXT("unfinished.wav"))) << c.what;
         EXPECT_EQ(track.DataOffset(), 44u) << c.what;

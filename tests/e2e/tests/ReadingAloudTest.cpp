@@ -831,29 +831,21 @@ std::string BlockOfTwiceTheFrame(const Track& track) {
 // What a recorder that never finished its file leaves: RIFF and "data"
 // sizes of 0, the sound after them.
 std::string UnfinishedHeader(const Track& track) {
-    return "RIFF" + wavefiles::Le32(0) + "WAVE" +
-           damaged::ChunkBytes(PcmFormat(track, track.avgBytes, track.blockAlign)) +
-           damaged::ChunkHeader("data", 0) + track.data;
+    return damaged::WithStatedSizes(PcmFormat(track, track.avgBytes, track.blockAlign), 0, 0, track.data);
 }
 
 // Five million empty chunks (40 MB) before the format: read one system call
 // a chunk, the walk kept a core busy for many seconds before any sound.
 std::string ManyChunksBeforeTheFormat(const Track& track) {
-    std::string empty;
-    for (int k = 0; k < 5000000; ++k) empty += damaged::ChunkHeader("JUNK", 0);
-    const std::string finished =
-        wavefiles::Riff({PcmFormat(track, track.avgBytes, track.blockAlign), {"data", track.data}});
-    return damaged::RiffHeader(finished.size() + empty.size()) + empty + finished.substr(12);
+    return damaged::WithEmptyChunksFirst(
+        wavefiles::Riff({PcmFormat(track, track.avgBytes, track.blockAlign), {"data", track.data}}), 5000000);
 }
 
 // An MPEG layer-3 format chunk of 30 bytes whose byte rate is 10: the
 // system's MPEG converter divided by zero on the first chunk and ended the
 // program.
 std::string Mp3HeaderOfTenBytesASecond(const Track& track) {
-    using namespace wavefiles;
-    const std::string format = FormatFields(WAVE_FORMAT_MPEGLAYER3, 1, 22050, 10, 1, 0,
-                                            Le16(12) + Le16(1) + Le32(2) + Le16(209) + Le16(1) + Le16(1393));
-    return Riff({{"fmt ", format}, {"data", track.data}});
+    return wavefiles::Riff({{"fmt ", wavefiles::Mp3Fields(1, 22050, 10)}, {"data", track.data}});
 }
 
 std::vector<DamagedCase> DamagedCases() {
