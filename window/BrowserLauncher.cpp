@@ -83,13 +83,15 @@ bool StartBrowser(const TCHAR* path, const TCHAR* address) {
     for (unsigned i = 0; i < addressLength; ++i) *out++ = address[i];
     *out = 0;
 
-    STARTUPINFO startup = {};
-    startup.cb = sizeof(startup);
-    // Nothing waits for the browser or talks to it: its handles are closed
-    // as this returns.
-    UniqueProcessInformation started;
-    return CreateProcess(nullptr, commandLine.items.Get(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                         started.Put()) != FALSE;
+    return StartTryingAgainOnInternalErrors([&] {
+        STARTUPINFO startup = {};
+        startup.cb = sizeof(startup);
+        // Nothing waits for the browser or talks to it: its handles are
+        // closed as this returns.
+        UniqueProcessInformation started;
+        return CreateProcess(nullptr, commandLine.items.Get(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, started.Put()) != FALSE;
+    });
 }
 
 // The window is not needed: any window's links start the same browser. A

@@ -53,6 +53,23 @@ private:
 // The default browser's program path, or none.
 [[nodiscard]] const TCHAR* GetBrowserCommand();
 
+// Wine now and then fails a process start with ERROR_INTERNAL_ERROR when
+// the new process ends while it is being set up; the same start succeeds when
+// tried again at once. Without another try a link would now and then do
+// nothing. `start` returns whether a process started and leaves the reason
+// for a failure in GetLastError; it is called until it succeeds, fails for
+// another reason, or has been tried kBrowserStartAttempts times. The last
+// failure's reason is left in GetLastError.
+const int kBrowserStartAttempts = 3;
+
+template <typename Start>
+[[nodiscard]] bool StartTryingAgainOnInternalErrors(Start&& start) {
+    for (int attempt = 1;; ++attempt) {
+        if (start()) return true;
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == kBrowserStartAttempts) return false;
+    }
+}
+
 // Starts the program at `path` with the command line `"path"` followed
 // directly by `address` (which begins with its separating space). No handle
 // is inherited; nothing waits for the browser. False when there is no path

@@ -188,4 +188,42 @@ TEST_F(BrowserStart, StartsNothingWithoutAProgram) {
     EXPECT_FALSE(StartBrowser(missing.c_str(), TEXT(" http://example.invalid/")));
 }
 
+// A start that Wine failed while setting the process up is tried again, a
+// bounded number of times; any other failure is final at once. Each row is
+// what the successive starts give (0 for a start that succeeded).
+TEST(BrowserStartAttempts, AreRepeatedOnlyAfterAnInternalError) {
+    const struct {
+        const char* name;
+        std::vector<DWORD> results;
+        bool started;
+        size_t calls;
+        DWORD lastError;
+    } cases[] = {
+        {"at once", {0}, true, 1, 0},
+        {"after one internal error", {ERROR_INTERNAL_ERROR, 0}, true, 2, 0},
+        {"after two internal errors", {ERROR_INTERNAL_ERROR, ERROR_INTERNAL_ERROR, 0}, true, 3, 0},
+        {"never: internal errors only",
+         {ERROR_INTERNAL_ERROR, ERROR_INTERNAL_ERROR, ERROR_INTERNAL_ERROR, 0},
+         false,
+         3,
+         ERROR_INTERNAL_ERROR},
+        {"never: no such program", {ERROR_FILE_NOT_FOUND, 0}, false, 1, ERROR_FILE_NOT_FOUND},
+        {"never: refused after an internal error", {ERROR_INTERNAL_ERROR, ERROR_ACCESS_DENIED, 0}, false, 2,
+         ERROR_ACCESS_DENIED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t calls = 0;
+        SetLastError(0);
+        const bool started = StartTryingAgainOnInternalErrors([&] {
+            const DWORD result = c.results.at(calls++);
+            SetLastError(result);
+            return result == 0;
+        });
+        EXPECT_EQ(started, c.started);
+        EXPECT_EQ(calls, c.calls);
+        if (!c.started) EXPECT_EQ(GetLastError(), c.lastError);
+    }
+}
+
 }  // namespace
