@@ -8,6 +8,11 @@
 
 namespace {
 
+// Another start holds the log only for one write: ten seconds of turns are
+// far more than any wait.
+constexpr int kLogTries = 1000;
+constexpr DWORD kLogRetryMs = 10;
+
 std::wstring LogPath() {
     wchar_t path[MAX_PATH];
     const DWORD length = GetEnvironmentVariableW(L"QUILLORAS_FAKEBROWSER_LOG", path, MAX_PATH);
@@ -29,9 +34,17 @@ std::string Utf8(const std::wstring& text) {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::string line = Utf8(GetCommandLineW()) + "\n";
-    // Appending in one write keeps lines whole when several starts overlap.
-    HANDLE log = CreateFileW(LogPath().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Wine appends at the end that a writer found, so two starts that overlap
+    // can write their lines at one place and one line is lost. The log is
+    // opened without write sharing: overlapping starts take turns, one that
+    // finds it in use trying again.
+    HANDLE log = INVALID_HANDLE_VALUE;
+    for (int tries = 0; tries < kLogTries; ++tries) {
+        log = CreateFileW(LogPath().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (log != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;
+        Sleep(kLogRetryMs);
+    }
     if (log == INVALID_HANDLE_VALUE) return 2;
     DWORD written = 0;
     const bool ok = WriteFile(log, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&

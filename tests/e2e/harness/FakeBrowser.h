@@ -12,6 +12,10 @@ namespace e2e::browser {
 
 inline const wchar_t kLogVariable[] = L"QUILLORAS_FAKEBROWSER_LOG";
 
+// How long a test waits for a start to be recorded: a process start under
+// load can take seconds, and a record that comes sooner ends the wait.
+inline constexpr unsigned long kLaunchTimeoutMs = 15000;
+
 std::wstring FakeBrowserPath();
 // The registry value in its usual form: "\"<path>\" \"%1\"".
 std::wstring FakeBrowserCommand();

@@ -297,7 +297,7 @@ TEST_P(Dialogs, LinksStartTheRegisteredBrowserWithTheirAddresses) {
     for (const auto& link : menuLinks) {
         SCOPED_TRACE(link.command);
         ASSERT_TRUE(reader.Command(static_cast<WORD>(link.command)));
-        EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(link.link));
+        EXPECT_EQ(reader.WaitForBrowserLaunch(browser::kLaunchTimeoutMs), Launch(link.link));
     }
     // The count sees each start, as it would have seen one above.
     EXPECT_EQ(started.Count(), std::optional<DWORD>(*startedBefore + static_cast<DWORD>(std::size(menuLinks))));
@@ -307,7 +307,7 @@ TEST_P(Dialogs, LinksStartTheRegisteredBrowserWithTheirAddresses) {
     ASSERT_TRUE(about.Find(reader.ProcessId(), L"About", kDialogTimeoutMs));
     for (int press = 0; press < 2; ++press) {
         ASSERT_TRUE(about.Press(IDC_ABOUT_MORE));
-        EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(Link::WebSite));
+        EXPECT_EQ(reader.WaitForBrowserLaunch(browser::kLaunchTimeoutMs), Launch(Link::WebSite));
         EXPECT_TRUE(DialogWindow::Shown(reader.ProcessId(), L"About")) << "\"More...\" ended the dialog";
     }
     ASSERT_TRUE(about.PressToEnd(IDOK));
@@ -423,10 +423,10 @@ TEST_P(Dialogs, PurchaseDialogFromAWorkerThreadOpensTheStorePages) {
 
     for (int press = 0; press < 2; ++press) {
         ASSERT_TRUE(dialog.Press(IDC_PURCHASE_US));
-        EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(Link::UsStore));
+        EXPECT_EQ(reader.WaitForBrowserLaunch(browser::kLaunchTimeoutMs), Launch(Link::UsStore));
     }
     ASSERT_TRUE(dialog.Press(IDC_PURCHASE_FRANCE));
-    EXPECT_EQ(reader.WaitForBrowserLaunch(5000), Launch(Link::FrenchStore));
+    EXPECT_EQ(reader.WaitForBrowserLaunch(browser::kLaunchTimeoutMs), Launch(Link::FrenchStore));
     ASSERT_TRUE(dialog.Press(IDC_PURCHASE_GERMANY));
     ExpectNoFurtherLaunch();
     EXPECT_TRUE(DialogWindow::Shown(reader.ProcessId(), kPurchaseCaption)) << "a store button ended the dialog";

@@ -1,6 +1,8 @@
 // The fake browser becomes the prefix's default browser for a test, records
 // how a program started it, and the earlier default comes back afterwards.
+#include "../harness/ChildProcess.h"
 #include "../harness/FakeBrowser.h"
+#include "../harness/WorkFolder.h"
 #include "ProbeSupport.h"
 
 #include <windows.h>
@@ -41,12 +43,12 @@ TEST_F(ProbeTest, ProgramStartsTheRegisteredBrowserWithTheAddress) {
     ASSERT_TRUE(fake.Ok());
     ASSERT_TRUE(session.Command(2004));
     EXPECT_EQ(NewInput(), (std::vector<std::string>{"COMMAND 2004", "BROWSER-STARTED 0"}));
-    const auto launch = session.WaitForBrowserLaunch(5000);
+    const auto launch = session.WaitForBrowserLaunch(browser::kLaunchTimeoutMs);
     ASSERT_TRUE(launch.has_value()) << "the fake browser recorded no start";
     EXPECT_EQ(*launch, L"\"" + browser::FakeBrowserPath() + L"\" http://example.invalid/probe");
 
     ASSERT_TRUE(session.Command(2004));  // each start is recorded on its own
-    EXPECT_EQ(session.WaitForBrowserLaunch(5000), launch);
+    EXPECT_EQ(session.WaitForBrowserLaunch(browser::kLaunchTimeoutMs), launch);
     EXPECT_EQ(browser::RecordedLaunches(session.BrowserLog()).size(), 2u);
 }
 
@@ -56,6 +58,29 @@ TEST_F(ProbeTest, NoBrowserStartsWhenNoneIsRegistered) {
     ASSERT_TRUE(session.Command(2004));
     EXPECT_EQ(NewInput(), (std::vector<std::string>{"COMMAND 2004", "BROWSER-NONE 0"}));
     EXPECT_TRUE(browser::RecordedLaunches(session.BrowserLog()).empty());
+}
+
+// Starts that overlap must not lose a record: while another writer holds the
+// log, the fake browser waits for its turn and then adds its line after the
+// other's.
+TEST(FakeBrowserLog, AStartWaitsWhileAnotherWritesTheLog) {
+    WorkFolder folder(L"fake_browser_turns");
+    ASSERT_TRUE(folder.Ready());
+    const std::wstring log = folder.File(L"fakebrowser.log");
+    HANDLE other = CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    ChildProcess start;
+    ASSERT_TRUE(start.Start(browser::FakeBrowserPath(), L"http://example.invalid/turn", folder.Path(),
+                            {{browser::kLogVariable, log}}));
+    EXPECT_EQ(start.WaitForExit(500), std::nullopt) << "the start ended while the log was in use";
+    const char otherLine[] = "other\n";
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(other, otherLine, sizeof otherLine - 1, &written, nullptr));
+    ASSERT_TRUE(CloseHandle(other));
+    EXPECT_EQ(start.WaitForExit(10000), std::optional<DWORD>(0));
+    EXPECT_EQ(browser::RecordedLaunches(log),
+              (std::vector<std::wstring>{L"other", L"\"" + browser::FakeBrowserPath() + L"\" http://example.invalid/turn"}));
 }
 
 }  // namespace
