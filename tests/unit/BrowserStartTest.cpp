@@ -150,8 +150,10 @@ TEST_F(BrowserStart, ProbeSeesAHandleThatIsInherited) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                               &started));
+    ASSERT_TRUE(StartTryingAgainOnInternalErrors([&] {
+        return CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                              &started) != FALSE;
+    }));
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
     std::wstring verdict, seen;

@@ -77,10 +77,15 @@ void OpenLink() {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        Log("BROWSER-FAILED %llu", GetLastError());
-        return;
+    // As the reader does: a start that Wine fails with an internal error is
+    // tried again.
+    for (int attempt = 1; !CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                          &startup, &process);
+         ++attempt) {
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3) {
+            Log("BROWSER-FAILED %llu", GetLastError());
+            return;
+        }
     }
     (void)CloseHandle(process.hThread);  // nothing waits for the browser
     (void)CloseHandle(process.hProcess);
