@@ -11,6 +11,8 @@
 // the key's value, as the reader's settings calls do.
 #include <windows.h>
 
+#include "window/BrowserLauncher.h"
+
 #include <cstdio>
 #include <string>
 
@@ -77,15 +79,12 @@ void OpenLink() {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    // As the reader does: a start that Wine fails with an internal error is
-    // tried again.
-    for (int attempt = 1; !CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                          &startup, &process);
-         ++attempt) {
-        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3) {
-            Log("BROWSER-FAILED %llu", GetLastError());
-            return;
-        }
+    if (!StartTryingAgainOnInternalErrors([&] {
+            return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                  &process) != FALSE;
+        })) {
+        Log("BROWSER-FAILED %llu", GetLastError());
+        return;
     }
     (void)CloseHandle(process.hThread);  // nothing waits for the browser
     (void)CloseHandle(process.hProcess);
