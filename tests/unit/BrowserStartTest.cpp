@@ -224,7 +224,9 @@ TEST(BrowserStartAttempts, AreRepeatedOnlyAfterAnInternalError) {
         });
         EXPECT_EQ(started, c.started);
         EXPECT_EQ(calls, c.calls);
-        if (!c.started) EXPECT_EQ(GetLastError(), c.lastError);
+        if (!c.started) {
+            EXPECT_EQ(GetLastError(), c.lastError);
+        }
     }
 }
 
