@@ -10,17 +10,11 @@
 #include <vector>
 
 #include "tests/unit/ScratchFolder.h"
+#include "tests/unit/VariantText.h"
 #include "window/BrowserLauncher.h"
 
 namespace {
 
-using TString = std::basic_string<TCHAR>;
-
-TString T(const std::wstring& wide) {
-    TString out;
-    for (wchar_t c : wide) out.push_back(static_cast<TCHAR>(c));
-    return out;
-}
 
 // ---------------------------------------------------------------------------
 // The program path in a value, without the registry.

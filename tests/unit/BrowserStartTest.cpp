@@ -15,6 +15,7 @@
 
 #include "base/KernelHandles.h"
 #include "tests/unit/ScratchFolder.h"
+#include "tests/unit/VariantText.h"
 #include "window/BrowserLauncher.h"
 
 namespace {
@@ -48,13 +49,6 @@ struct InheritanceProbe {
 };
 const InheritanceProbe probe;
 
-using TString = std::basic_string<TCHAR>;
-
-TString T(const std::wstring& wide) {
-    TString out;
-    for (wchar_t c : wide) out.push_back(static_cast<TCHAR>(c));
-    return out;
-}
 
 // The two lines that a probe wrote, once it has written them.
 bool ReadReport(const std::wstring& file, std::wstring& verdict, std::wstring& commandLine) {

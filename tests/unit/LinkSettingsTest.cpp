@@ -10,23 +10,9 @@
 
 #include "edition/EditionLinks.h"
 #include "tests/ExpectedLinks.h"
+#include "tests/unit/VariantText.h"
 
 namespace {
-
-using TString = std::basic_string<TCHAR>;
-
-TString T(const char* text) {
-    TString out;
-    for (const char* p = text; *p; ++p) out.push_back(static_cast<TCHAR>(*p));
-    return out;
-}
-
-// The expected addresses are ASCII: each character stands as it is in either variant.
-TString T(const std::wstring& text) {
-    TString out;
-    for (wchar_t c : text) out.push_back(static_cast<TCHAR>(c));
-    return out;
-}
 
 // The program's link of each row of the expected table.
 const TCHAR* ProgramLink(expected_links::Link link) {
