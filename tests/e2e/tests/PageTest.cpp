@@ -5,6 +5,7 @@
 #include "resources/resource.h"
 #include "../harness/SettingsFile.h"
 #include "../support/TestSupport.h"
+#include "tests/unit/Utf16Bytes.h"
 
 #include <windows.h>
 
@@ -70,16 +71,8 @@ int PixelsOf(const Image& page, const Rgb& colour, RECT* bounds) {
     return count;
 }
 
-// A UTF-16 little-endian file of ASCII text: its byte-order mark, then each
-// character widened to a unit.
-std::string MarkedUtf16(const std::string& ascii) {
-    std::string bytes = "\xFF\xFE";
-    for (char c : ascii) bytes += {c, '\0'};
-    return bytes;
-}
-
-std::string Repeated(const std::string& text, int times) {
-    std::string repeated;
+std::wstring Repeated(const std::wstring& text, int times) {
+    std::wstring repeated;
     for (int i = 0; i < times; ++i) repeated += text;
     return repeated;
 }
@@ -445,7 +438,7 @@ TEST_P(Page, AnEmptyBookKeepsThePlaceSavedForTheBook) {
         // Sixty blank lines, then a character: the saved place lies beyond
         // this book, so it opens at its last row, that character's, and
         // writes that place.
-        ASSERT_TRUE(folder.WriteFile(kBookFile, MarkedUtf16(Repeated(" \t\r\n", 60) + " \tx \r\n")));
+        ASSERT_TRUE(folder.WriteFile(kBookFile, Utf16Bytes(Repeated(L" \t\r\n", 60) + L" \tx \r\n")));
         ReaderSession session;
         ASSERT_TRUE(session.StartReader(GetParam(), folder));
         EXPECT_EQ(TextBands(session.Screenshot()).size(), 1u) << "the one character at the top";
@@ -466,12 +459,12 @@ TEST_P(Page, AnEmptyBookKeepsThePlaceSavedForTheBook) {
     } emptyBooks[] = {
         {"no bytes", ""},
         {"the byte-order mark alone", "\xFF\xFE"},
-        {"twelve blank lines ended by CR LF", MarkedUtf16(Repeated("\r\n", 12))},
-        {"a lone CR", MarkedUtf16("\r")},
-        {"spaces, tabs and both line ends", MarkedUtf16(Repeated("  \t \r\n\t\n \r\n", 8) + " \t"), false},
+        {"twelve blank lines ended by CR LF", Utf16Bytes(Repeated(L"\r\n", 12))},
+        {"a lone CR", Utf16Bytes(L"\r")},
+        {"spaces, tabs and both line ends", Utf16Bytes(Repeated(L"  \t \r\n\t\n \r\n", 8) + L" \t"), false},
         {"NULs after the byte-order mark", "\xFF\xFE" + nuls, false},
         {"NULs without a byte-order mark", nuls, false},
-        {"NULs among blanks and line ends", MarkedUtf16(Repeated(std::string("\0\0 \r\n\t\0\n", 8), 6)), false},
+        {"NULs among blanks and line ends", Utf16Bytes(Repeated(std::wstring(L"\0\0 \r\n\t\0\n", 8), 6)), false},
     };
     for (const auto& empty : emptyBooks) {
         SCOPED_TRACE(empty.what);
@@ -541,7 +534,7 @@ TEST_P(Page, DamagedFilesBesideTheBookStillShowItFromTheTop) {
     ASSERT_TRUE(ReadWholeFile(JoinPath(SampleDir(), kFirstPicture), picture));
     picture.resize(picture.size() / 2);
     ASSERT_TRUE(folder.WriteFile(kFirstPicture, picture));
-    std::string translation = MarkedUtf16("99999 0 1\r\n");
+    std::string translation = Utf16Bytes(L"99999 0 1\r\n");
     translation.append(16u << 20, 'x');  // U+7878 again and again, and no LF
     ASSERT_TRUE(folder.WriteFile(kTranslationFile, translation));
     ASSERT_TRUE(settings::Write(kStartSection, kScrollKey, L"-2147483648"));
