@@ -238,7 +238,7 @@ TEST(BookText, HoldsTheBookOnlyWithACharacterBesideLineEndsBlanksAndNuls) {
     const std::wstring nuls(40, L'\0');
     const HoldsCase cases[] = {
         {"no book.txt", std::nullopt, false},
-        {"a book.txt that is not UTF-16 text", "\xEF\xBB\xBFA book\r\n", false},
+        {"a book.txt that is not UTF-16 text", "\xEF\xBB\xBF" "A book\r\n", false},
         {"no bytes", "", false},
         {"the byte-order mark alone", Utf16Bytes(L""), false},
         {"the byte-order mark and half a unit", Utf16Bytes(L"") + "A", false},

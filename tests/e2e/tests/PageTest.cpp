@@ -471,7 +471,9 @@ TEST_P(Page, AnEmptyBookKeepsThePlaceSavedForTheBook) {
         ASSERT_TRUE(folder.WriteFile(kBookFile, empty.bytes));
         ReaderSession session;
         ASSERT_TRUE(session.StartReader(GetParam(), folder));
-        if (empty.blankPage) EXPECT_TRUE(TextBands(session.Screenshot()).empty()) << "the page shows a word";
+        if (empty.blankPage) {
+            EXPECT_TRUE(TextBands(session.Screenshot()).empty()) << "the page shows a word";
+        }
         EXPECT_EQ(Saved(), 50000) << "start-up";
         ASSERT_TRUE(session.SendKey(VK_NEXT));
         EXPECT_EQ(Saved(), 50000) << "Page Down";
