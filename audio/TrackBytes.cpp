@@ -25,13 +25,17 @@ unsigned WholeFramesEnd(unsigned dataSize, unsigned blockAlign) {
 }
 
 ByteRange RangeBytes(unsigned startMs, unsigned endMs, unsigned bytesPerSecond, unsigned blockAlign,
-                     unsigned dataSize) {
+                     unsigned dataSize, const RangeJoin& after) {
     const unsigned align = OffsetAlignment(blockAlign);
     const unsigned limit = WholeFramesEnd(dataSize, blockAlign);
     if (endMs < startMs) startMs = endMs < 2 ? 0 : endMs - 2;
     ByteRange range;
-    range.start = TimeToByte(startMs, bytesPerSecond, limit);
-    if (range.start < limit) range.start -= range.start % align;
+    if (after.known && startMs == after.endMs) {
+        range.start = after.endByte < limit ? after.endByte : limit;
+    } else {
+        range.start = TimeToByte(startMs, bytesPerSecond, limit);
+        if (range.start < limit) range.start -= range.start % align;
+    }
     range.end = TimeToByte(endMs, bytesPerSecond, limit);
     if (range.end % align != 0) {
         range.end += align - range.end % align;

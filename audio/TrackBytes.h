@@ -23,12 +23,25 @@ unsigned OffsetAlignment(unsigned blockAlign);
 // reaches past it, and one that begins there holds nothing.
 unsigned WholeFramesEnd(unsigned dataSize, unsigned blockAlign);
 
+// Where the range before ended, for a range that goes on right after it on
+// the same track: a segment, the gap after it and the next segment meet at
+// equal times, and must meet at the same byte too. Rounded on their own, the
+// end of one up and the start of the next down, both would hold the block
+// (or, for 16-bit sound, the sample) that the time falls in, and it would be
+// heard twice.
+struct RangeJoin {
+    bool known = false;
+    unsigned endMs = 0;
+    unsigned endByte = 0;
+};
+
 // The bytes of a range from `startMs` to `endMs` at `bytesPerSecond`: each
 // time times the rate times 0.001 in floating point, truncated; the start
 // aligned down, the end up, and both kept within the data's whole frames. An
-// end before the start plays the 2 ms before the end.
+// end before the start plays the 2 ms before the end. A range that begins at
+// the end time of the range `after` begins at its end byte instead.
 ByteRange RangeBytes(unsigned startMs, unsigned endMs, unsigned bytesPerSecond, unsigned blockAlign,
-                     unsigned dataSize);
+                     unsigned dataSize, const RangeJoin& after = RangeJoin());
 
 // The next chunk of a range with `remaining` bytes left: everything when
 // fewer than 20001 remain, else 10000 bytes' worth of whole blocks; where a

@@ -51,6 +51,43 @@ TEST_P(RangeBytesTable, FallOnTheRightBytes) {
 INSTANTIATE_TEST_SUITE_P(Cases, RangeBytesTable, ::testing::ValuesIn(kRanges),
                          [](const ::testing::TestParamInfo<RangeCase>& info) { return TestNameFrom(info.param.what); });
 
+// A range that goes on right after the one before it on the same track (a
+// segment, the gap after it, the next segment) begins where that one ended:
+// at equal times they meet at the same byte, so no byte is heard twice.
+struct JoinCase {
+    const char* what;
+    RangeCase before;  // its bytes are not checked here
+    unsigned startMs, endMs;
+    unsigned start, end;
+};
+
+const JoinCase kJoins[] = {
+    {"16-bit mono at an odd byte: the sample is not repeated", {"", 0, 10, 44100, 2, 50000, 0, 0}, 10, 20, 442, 882},
+    {"IMA ADPCM blocks of 1024 bytes: the block is not repeated", {"", 0, 100, 22311, 1024, 900000, 0, 0}, 100,
+     150, 3072, 4096},
+    {"MS ADPCM odd blocks in pairs", {"", 0, 2000, 11038, 5001, 900000, 0, 0}, 2000, 2500, 30006, 30006},
+    {"a range that begins later is rounded on its own", {"", 0, 10, 44100, 2, 50000, 0, 0}, 11, 20, 484, 882},
+    {"a range that begins earlier is rounded on its own", {"", 0, 10, 44100, 2, 50000, 0, 0}, 9, 20, 396, 882},
+    {"an end before the start keeps its 2 ms", {"", 0, 10, 44100, 2, 50000, 0, 0}, 10, 8, 264, 352},
+};
+
+TEST(RangeBytesJoined, MeetTheRangeBeforeAtItsEndByte) {
+    for (const JoinCase& c : kJoins) {
+        const RangeCase& b = c.before;
+        const ByteRange before = RangeBytes(b.startMs, b.endMs, b.rate, b.blockAlign, b.dataSize);
+        const RangeJoin join{true, b.endMs, before.end};
+        const ByteRange range = RangeBytes(c.startMs, c.endMs, b.rate, b.blockAlign, b.dataSize, join);
+        EXPECT_EQ(range.start, c.start) << c.what;
+        EXPECT_EQ(range.end, c.end) << c.what;
+        const ByteRange alone = RangeBytes(c.startMs, c.endMs, b.rate, b.blockAlign, b.dataSize);
+        if (c.startMs == b.endMs && c.endMs >= c.startMs) {
+            EXPECT_EQ(range.start, before.end) << c.what << ": the two do not meet";
+        } else {
+            EXPECT_EQ(range.start, alone.start) << c.what << ": joined although the times differ";
+        }
+    }
+}
+
 // Chunks of a whole range, as the player cuts them.
 std::vector<unsigned> Chunks(unsigned bytes, unsigned blockAlign) {
     std::vector<unsigned> sizes;
