@@ -23,3 +23,10 @@ void SlotRing::ReleaseSlot(unsigned i, HWAVEOUT device) {
 void SlotRing::FreeSlotNames() {
     for (PlaySlot& slot : slots) slot.range.FreeName();
 }
+
+bool SlotRing::Holds(const WAVEHDR* header) const {
+    for (const PlaySlot& slot : slots) {
+        if (&slot.header == header) return true;
+    }
+    return false;
+}

@@ -43,6 +43,8 @@ public:
     // free. Its last-chunk flag, range and the rest of its header stay.
     void ReleaseSlot(unsigned i, HWAVEOUT device);
     void FreeSlotNames();
+    // Whether `header` is the header of one of this ring's slots.
+    bool Holds(const WAVEHDR* header) const;
 
 private:
     PlaySlot slots[kSlotCount];

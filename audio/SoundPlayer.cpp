@@ -19,6 +19,11 @@ struct WorkerStart {
 };
 
 const DWORD kRequestedStackBytes = 1000;
+
+// How much longer than the sound of the chunk it plays a device may take to
+// give the chunk back, and how long one that was told to drop its chunks may
+// take to give them all back, before it counts as keeping them.
+const DWORD kDeviceSlackMs = 1500;
 }  // namespace
 
 SoundPlayer::SoundPlayer() {
@@ -26,14 +31,16 @@ SoundPlayer::SoundPlayer() {
     trace.AppendText("Start Sound Player").EndLine(0);
     // The device counts load the sound library's drivers, which the window's
     // first page does not need: a worker makes them (PrepareDevices).
-    // Without the signal no worker could ever wait: StartThread refuses then.
+    // Without the signal no worker could ever wait, and without a ring no
+    // chunk could be written: StartThread refuses then.
     wakeUp.Reset(CreateEvent(nullptr, FALSE, FALSE, nullptr));
+    ring.reset(new (std::nothrow) SlotRing);
 }
 
 SoundPlayer::~SoundPlayer() { (void)Shutdown(INFINITE); }
 
 unsigned SoundPlayer::StartThread() {
-    if (!wakeUp) return 0;
+    if (!wakeUp || !ring) return 0;
     unsigned number = 0;
     {
         ScopedLock guard(AudioLock());
@@ -66,7 +73,6 @@ bool SoundPlayer::Shutdown(DWORD timeoutMs) {
     {
         ScopedLock guard(AudioLock());
         stopRequested = true;
-        exitRequested = true;
         if (wakeUp) (void)SetEvent(wakeUp.Get());
     }
     if (!worker) return true;
@@ -108,8 +114,10 @@ DWORD WINAPI SoundPlayer::ThreadMain(LPVOID parameter) {
 
 void SoundPlayer::RunPlayback(unsigned number) {
     playbackInHand = number;
-    ring.Restart();
+    ring->Restart();
     announceNext = true;
+    deviceFailed = false;
+    rangeBefore = RangeJoin();
     CountDevicesOnce();
     // Without the sound library there is no device: the playback ends at
     // once, as on a machine without sound.
@@ -123,7 +131,7 @@ void SoundPlayer::RunPlayback(unsigned number) {
         if (opened != OpenResult::Opened) break;
         if (!StreamRange()) break;
         WaitForCurrentSlot();
-        going = !StopRequested() && Advance();
+        going = !StopRequested() && !deviceFailed && Advance();
     }
     Drain();
     // A stopped or replaced playback has already ended for whoever stopped it.
@@ -149,15 +157,17 @@ void SoundPlayer::CountDevicesOnce() {
 // Consecutive ranges of one track go on with the open file and device; a
 // change of track waits until the old track's chunks have all come back.
 SoundPlayer::OpenResult SoundPlayer::OpenTrack() {
-    const TCHAR* name = ring.CurrentSlot().range.TrackName();
+    const TCHAR* name = ring->CurrentSlot().range.TrackName();
     if (device && track.IsOpen() && SameTrackName(name, openTrack.TrackName())) {
         if (!SegmentBeyondTheSound()) return OpenResult::Opened;
         // What is queued of the track is heard first, as before a change of track.
-        return WaitForEmptyRing(true) ? OpenResult::Unplayable : OpenResult::Stopped;
+        if (!WaitForEmptyRing(true)) return OpenResult::Stopped;
+        return deviceFailed ? OpenResult::NoDevice : OpenResult::Unplayable;
     }
     track.Close();
     if (device) {
         if (!WaitForEmptyRing(true)) return OpenResult::Stopped;
+        if (deviceFailed) return OpenResult::NoDevice;
         CloseDevice();
     }
     return OpenWaveFile();
@@ -165,9 +175,10 @@ SoundPlayer::OpenResult SoundPlayer::OpenTrack() {
 
 SoundPlayer::OpenResult SoundPlayer::OpenWaveFile() {
     openTrack.FreeName();
+    rangeBefore = RangeJoin();
     // A stop ends the walk through the file's chunks, however many there are.
     const WalkStop stop{&StopRequestedOf, this};
-    if (!track.Open(ring.CurrentSlot().range.TrackName(), stop)) return OpenResult::Unplayable;
+    if (!track.Open(ring->CurrentSlot().range.TrackName(), stop)) return OpenResult::Unplayable;
     TraceDuration(track.DataSize(), track.Format());
     // The device is never given a format whose fields disagree: it trusts them.
     if (!IsPlayableFormat(track.Format(), track.FormatBytes())) return OpenResult::Unplayable;
@@ -184,7 +195,7 @@ SoundPlayer::OpenResult SoundPlayer::OpenWaveFile() {
     deviceReset = false;
     // Without a copy of the name the next range reopens the track: slower,
     // never wrong.
-    openTrack.CopyFrom(ring.CurrentSlot().range);
+    openTrack.CopyFrom(ring->CurrentSlot().range);
     return OpenResult::Opened;
 }
 
@@ -199,10 +210,10 @@ void SoundPlayer::TraceDuration(unsigned dataSize, const WAVEFORMATEX& format) {
 
 // Within what the file holds: a file cut short ends its sound where it ends.
 ByteRange SoundPlayer::CurrentRangeBytes() const {
-    const PlayRangeBase& range = ring.CurrentSlot().range;
+    const PlayRangeBase& range = ring->CurrentSlot().range;
     const WAVEFORMATEX& format = track.Format();
     return RangeBytes(range.StartMilliseconds(), range.EndMilliseconds(), format.nAvgBytesPerSec,
-                      format.nBlockAlign, track.ReadableSize());
+                      format.nBlockAlign, track.ReadableSize(), rangeBefore);
 }
 
 void SoundPlayer::ComputeByteRange() {
@@ -210,6 +221,9 @@ void SoundPlayer::ComputeByteRange() {
     startByte = bytes.start;
     endByte = bytes.end;
     readPosition = startByte;
+    rangeBefore.known = true;
+    rangeBefore.endMs = ring->CurrentSlot().range.EndMilliseconds();
+    rangeBefore.endByte = endByte;
 }
 
 // A segment that begins where the track's sound has already ended (a "data"
@@ -218,7 +232,7 @@ void SoundPlayer::ComputeByteRange() {
 // rather than hearing the book go on elsewhere. A gap there (index -1) only
 // means that the sound ended with the segment before it.
 bool SoundPlayer::SegmentBeyondTheSound() const {
-    if (ring.CurrentSlot().range.SegmentIndex() == -1) return false;
+    if (ring->CurrentSlot().range.SegmentIndex() == -1) return false;
     return CurrentRangeBytes().start >= WholeFramesEnd(track.ReadableSize(), track.Format().nBlockAlign);
 }
 
@@ -231,7 +245,10 @@ bool SoundPlayer::StreamRange() {
     }
     for (;;) {
         if (StopRequested()) return true;
-        if (ring.IsCurrentSlotQueued()) {
+        // The device that kept its chunks has been given up, and with it
+        // the range in hand.
+        if (deviceFailed) return false;
+        if (ring->IsCurrentSlotQueued()) {
             WaitForCurrentSlot();
             continue;
         }
@@ -246,7 +263,7 @@ bool SoundPlayer::StreamRange() {
             // Nothing more is written: the chunks already written play out,
             // the range in hand ends with them and nothing is heard after.
             EndRangeWithoutLastChunk();
-            ring.CurrentSlot().range.SetSegmentIndex(-1);
+            ring->CurrentSlot().range.SetSegmentIndex(-1);
             return false;
         }
         ++chunksInRange;
@@ -263,7 +280,7 @@ unsigned SoundPlayer::AllocateChunk(PlaySlot& slot) {
 }
 
 SoundPlayer::FillResult SoundPlayer::FillCurrentSlot() {
-    PlaySlot& slot = ring.CurrentSlot();
+    PlaySlot& slot = ring->CurrentSlot();
     unsigned size = AllocateChunk(slot);
     if (size == 0) return FillResult::NoChunk;
     const unsigned got = track.Read(slot.header.lpData, size);
@@ -282,7 +299,7 @@ SoundPlayer::FillResult SoundPlayer::FillCurrentSlot() {
     header.dwBufferLength = size;
     header.dwBytesRecorded = 0;
     header.dwLoops = 1;
-    header.dwUser = ring.RingIndex();
+    header.dwUser = ring->RingIndex();
     // Plain buffers, not loops of one pass: marked WHDR_BEGINLOOP |
     // WHDR_ENDLOOP, chunks of 16-bit stereo 44.1 kHz sound left about 43 ms
     // of silence after the first chunk and lost the end of the last one in
@@ -298,19 +315,22 @@ SoundPlayer::FillResult SoundPlayer::FillCurrentSlot() {
 }
 
 bool SoundPlayer::WriteCurrentSlot() {
-    PlaySlot& slot = ring.CurrentSlot();
+    PlaySlot& slot = ring->CurrentSlot();
     AnnounceRangeIfDue();
+    // A device with nothing to play begins on this chunk now.
+    const bool deviceWasIdle = !ring->AnySlotQueued();
     if (WaveOut::Write(device.Get(), &slot.header) != MMSYSERR_NOERROR) {
         // Not written, so never returned: the slot is free again at once.
         slot.ReleaseChunk(device.Get());
         return false;
     }
-    ring.QueueCurrentSlot();
+    if (deviceWasIdle) lastDeviceProgress = GetTickCount64();
+    ring->QueueCurrentSlot();
     return true;
 }
 
 // The device stays the player's: every chunk of a track goes to it.
-void SoundPlayer::CopyPreviousSlot() { ring.CurrentSlot().range.CopyFrom(ring.PreviousSlot().range); }
+void SoundPlayer::CopyPreviousSlot() { ring->CurrentSlot().range.CopyFrom(ring->PreviousSlot().range); }
 
 // The first range of a playback, and a range after one that ended with no
 // chunk on an empty ring, have no earlier chunk whose return would announce
@@ -318,20 +338,20 @@ void SoundPlayer::CopyPreviousSlot() { ring.CurrentSlot().range.CopyFrom(ring.Pr
 void SoundPlayer::AnnounceRangeIfDue() {
     if (!announceNext) return;
     announceNext = false;
-    if (!StopRequested()) SegmentStarted(ring.CurrentSlot().range.SegmentIndex());
+    if (!StopRequested()) SegmentStarted(ring->CurrentSlot().range.SegmentIndex());
 }
 
 // A range that ends before a chunk marked as its last was written: empty, a
 // file that ends early, no memory, or a device that failed. Its end is still
 // reported once its sound is over, so nothing stays lit.
 void SoundPlayer::EndRangeWithoutLastChunk() {
-    if (chunksInRange > 0 && ring.PreviousSlot().queued) {
-        ring.PreviousSlot().lastChunk = true;  // the latest chunk of this range, still with the device
+    if (chunksInRange > 0 && ring->PreviousSlot().queued) {
+        ring->PreviousSlot().lastChunk = true;  // the latest chunk of this range, still with the device
         return;
     }
-    if (ring.AnySlotQueued()) return;  // the range before it is still heard; what follows replaces this range
+    if (ring->AnySlotQueued()) return;  // the range before it is still heard; what follows replaces this range
     // Nothing of it is with the device, and it may have been announced already.
-    if (!StopRequested()) SegmentFinished(ring.CurrentSlot().range.SegmentIndex());
+    if (!StopRequested()) SegmentFinished(ring->CurrentSlot().range.SegmentIndex());
     announceNext = true;
 }
 
@@ -344,19 +364,23 @@ void CALLBACK SoundPlayer::WaveOutCallback(HWAVEOUT, UINT message, DWORD_PTR ins
     SoundPlayer* player = reinterpret_cast<SoundPlayer*>(instance);
     const WAVEHDR* header = reinterpret_cast<const WAVEHDR*>(parameter1);
     ScopedLock guard(AudioLock());
-    if (header && header->dwUser < SlotRing::kSlotCount) player->returned[header->dwUser] = true;
+    // A chunk of a device that was given up comes back to a ring that the
+    // player no longer uses: its slot number says nothing of the ring's.
+    if (!header || !player->ring->Holds(header) || header->dwUser >= SlotRing::kSlotCount) return;
+    player->returned[header->dwUser] = true;
     (void)SetEvent(player->wakeUp.Get());
 }
 
 bool SoundPlayer::HandleOldestReturned() {
-    const int oldest = ring.OldestQueuedSlot();
+    const int oldest = ring->OldestQueuedSlot();
     if (oldest < 0) return false;
     {
         ScopedLock guard(AudioLock());
         if (!returned[oldest]) return false;
         returned[oldest] = false;
     }
-    OnBufferDone(ring.Slot(static_cast<unsigned>(oldest)).header);
+    lastDeviceProgress = GetTickCount64();
+    OnBufferDone(ring->Slot(static_cast<unsigned>(oldest)).header);
     return true;
 }
 
@@ -367,16 +391,24 @@ void SoundPlayer::HandleAllReturned() {
 
 void SoundPlayer::OnBufferDone(WAVEHDR& header) {
     const unsigned i = static_cast<unsigned>(header.dwUser) & SlotRing::kIndexMask;
-    ring.ReleaseSlot(i, device.Get());
-    PlaySlot& slot = ring.Slot(i);
-    if (!slot.lastChunk || StopRequested()) return;
-    // The slot after a range's last chunk always holds the range that follows.
+    ring->ReleaseSlot(i, device.Get());
+    PlaySlot& slot = ring->Slot(i);
+    if (!slot.lastChunk || deviceFailed || StopRequested()) return;
     SegmentFinished(slot.range.SegmentIndex());
-    SegmentStarted(ring.NextSlot(i).range.SegmentIndex());
+    // The slot after a range's last chunk always holds the range that
+    // follows, once that range has been put there. Its sound is on its way
+    // when its first chunk is with the device; otherwise it is lit when that
+    // chunk is written, and never when its track cannot be played.
+    PlaySlot& next = ring->NextSlot(i);
+    if (next.queued) {
+        SegmentStarted(next.range.SegmentIndex());
+    } else {
+        announceNext = true;
+    }
 }
 
 void SoundPlayer::WaitForCurrentSlot() {
-    while (ring.IsCurrentSlotQueued() && !StopRequested()) {
+    while (ring->IsCurrentSlotQueued() && !StopRequested()) {
         if (!HandleOldestReturned()) SleepUntilWoken();
     }
 }
@@ -387,31 +419,85 @@ bool SoundPlayer::WaitForEmptyRing(bool stopEndsWait) {
         // A stop that came while the last chunk was coming back still
         // counts: what follows the wait must not begin.
         if (stopEndsWait && StopRequested()) return false;
-        if (!ring.AnySlotQueued()) return true;
+        if (!ring->AnySlotQueued()) return true;
         SleepUntilWoken();
     }
 }
 
-// Sleeps until the callback, a stop or a new playback signals. Leaving the
-// program does not wait for the queued sound: the device drops it at once.
+// Sleeps until the callback, a stop or a new playback signals, or until the
+// device is overdue. A stopped playback is not heard on, whatever the bytes
+// a chunk of its format holds: the device drops its chunks at once. A device
+// that keeps a chunk longer than it can take to play is told to drop them
+// too, and the playback ends; one that keeps them even then is given up.
 void SoundPlayer::SleepUntilWoken() {
-    bool leaving = false;
+    if (device && !deviceReset && StopRequested()) ResetDevice();
+    if (WaitForSingleObject(wakeUp.Get(), MsUntilOverdue()) != WAIT_TIMEOUT) return;
+    if (!DeviceOverdue()) return;
+    if (!deviceFailed) {
+        deviceFailed = true;
+        // The segment being heard is heard no more; what the device gives
+        // back from now on was not heard either, and reports nothing.
+        const int oldest = ring->OldestQueuedSlot();
+        if (oldest >= 0 && !StopRequested())
+            SegmentFinished(ring->Slot(static_cast<unsigned>(oldest)).range.SegmentIndex());
+    }
+    if (!deviceReset) {
+        ResetDevice();
+        return;
+    }
+    // Without a ring to go on with, the player can only wait on.
+    if (!GiveUpDevice()) lastDeviceProgress = GetTickCount64();
+}
+
+void SoundPlayer::ResetDevice() {
+    deviceReset = true;
+    lastDeviceProgress = GetTickCount64();
+    // Should the device not drop its chunks, they play out instead.
+    (void)WaveOut::Reset(device.Get());
+}
+
+DWORD SoundPlayer::MsUntilOverdue() const {
+    const int oldest = ring->OldestQueuedSlot();
+    if (!device || oldest < 0) return INFINITE;  // the device holds nothing: only a signal can come
+    unsigned long long allowed = kDeviceSlackMs;
+    const unsigned bytesPerSecond = track.Format().nAvgBytesPerSec;
+    if (!deviceReset && bytesPerSecond > 0) {
+        const unsigned long long bytes = ring->Slot(static_cast<unsigned>(oldest)).header.dwBufferLength;
+        allowed += (bytes * 1000 + bytesPerSecond - 1) / bytesPerSecond;
+    }
+    const ULONGLONG passed = GetTickCount64() - lastDeviceProgress;
+    if (passed >= allowed) return 0;
+    const unsigned long long left = allowed - passed;
+    return left < INFINITE ? static_cast<DWORD>(left) : INFINITE - 1;
+}
+
+bool SoundPlayer::DeviceOverdue() const {
+    const int oldest = ring->OldestQueuedSlot();
+    if (oldest < 0 || MsUntilOverdue() != 0) return false;
+    ScopedLock guard(AudioLock());
+    return !returned[oldest];
+}
+
+// The device may still read the chunks, their headers and the ring they lie
+// in, and call back with them: none of it is freed, closed or reused.
+bool SoundPlayer::GiveUpDevice() {
+    SlotRing* fresh = new (std::nothrow) SlotRing;
+    if (!fresh) return false;
     {
         ScopedLock guard(AudioLock());
-        leaving = exitRequested;
+        (void)ring.release();
+        ring.reset(fresh);
+        for (bool& mark : returned) mark = false;
     }
-    if (leaving && device && !deviceReset) {
-        deviceReset = true;
-        // Should the device not drop its chunks, they play out instead.
-        (void)WaveOut::Reset(device.Get());
-    }
-    (void)WaitForSingleObject(wakeUp.Get(), INFINITE);
+    (void)device.Release();
+    openTrack.FreeName();
+    return true;
 }
 
 void SoundPlayer::Drain() {
     (void)WaitForEmptyRing(false);
     CloseDevice();
-    ring.FreeSlotNames();
+    ring->FreeSlotNames();
     openTrack.FreeName();
 }
 

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <memory>
+
 #include "audio/PlayRange.h"
 #include "audio/SlotRing.h"
 #include "audio/TrackBytes.h"
@@ -20,6 +22,11 @@
 // callback only marks a returned buffer and wakes the worker. They meet under
 // AudioLock(), which no one holds across a file or device call, an
 // allocation or a report.
+//
+// A stop is heard at once: the device drops the chunks it holds. A device
+// that keeps its chunks longer than their sound lasts is told to drop them,
+// and one that keeps them even then is given up, chunks and all, so that
+// no device or codec can leave the player waiting for ever.
 class SoundPlayer {
 public:
     SoundPlayer();
@@ -30,9 +37,10 @@ public:
 
     // Starts a playback and returns at once with its number (never 0), or 0
     // when no worker could be started. Every earlier playback counts as
-    // stopped from now on; the new worker begins once the previous has ended.
+    // stopped from now on; the new worker begins once the previous has ended,
+    // which its device's dropping of its chunks makes soon.
     [[nodiscard]] unsigned StartThread();
-    // The chunks already written play out; nothing more is reported.
+    // The device drops the chunks already written; nothing more is reported.
     void RequestStop();
     // For leaving the program: stops, has the device drop what it still
     // holds, and waits up to `timeoutMs` for the worker. False when the
@@ -69,7 +77,7 @@ protected:
     // Whether the worker's playback has been stopped or replaced.
     bool StopRequested();
     // Makes `range` the current slot's. Worker only.
-    void SetCurrentRange(const PlayRangeBase& range) { ring.SetCurrentRange(range); }
+    void SetCurrentRange(const PlayRangeBase& range) { ring->SetCurrentRange(range); }
 
 private:
     enum class OpenResult { Opened, Unplayable, NoDevice, Stopped };
@@ -110,6 +118,17 @@ private:
     void SleepUntilWoken();
     void Drain();
     void CloseDevice();
+    // Has the device drop every chunk it holds; they come back at once.
+    void ResetDevice();
+    // How long the sleep before the device is overdue may last: until the
+    // oldest chunk it holds has had time to play, or, once the device has
+    // been told to drop its chunks, a margin alone.
+    DWORD MsUntilOverdue() const;
+    // True when a device that had to give its chunks back has not.
+    [[nodiscard]] bool DeviceOverdue() const;
+    // Leaves the device everything it holds and goes on with a ring of the
+    // player's own; false, and nothing changed, when no ring can be had.
+    [[nodiscard]] bool GiveUpDevice();
 
     // Worker only.
     unsigned startByte = 0;
@@ -122,15 +141,23 @@ private:
     PlayRangeBase openTrack;        // names the track that `track` and `device` belong to
     WaveOutDevice device;           // the one open device: opened and closed by the worker
     bool deviceReset = false;
+    // The device kept its chunks too long: the playback ends.
+    bool deviceFailed = false;
+    // When the device last gave a chunk back, began on one or was reset.
+    ULONGLONG lastDeviceProgress = 0;
     bool announceNext = false;      // the next range's start is reported by its first write
     unsigned chunksInRange = 0;
-    SlotRing ring;
+    RangeJoin rangeBefore;          // where the range before ended on the open track
+
+    // The worker's, but replaced under AudioLock(), which the callback holds
+    // to tell the ring's headers from those of a ring that was given up with
+    // its device. Never empty once a playback can start.
+    std::unique_ptr<SlotRing> ring;
 
     // Under AudioLock().
     bool returned[SlotRing::kSlotCount] = {};
     unsigned playbackNumber = 0;
     bool stopRequested = false;
-    bool exitRequested = false;
 
     // User-interface thread only.
     UniqueKernelHandle worker;

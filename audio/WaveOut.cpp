@@ -52,6 +52,8 @@ MMRESULT Prepare(HWAVEOUT device, WAVEHDR* header) {
 }
 
 MMRESULT Write(HWAVEOUT device, WAVEHDR* header) {
+    WaveOutProbe* probe = currentProbe.load();
+    if (probe && header && probe->Withholds(device, *header)) return MMSYSERR_NOERROR;
     return Through(WaveOutCall::Write, header, [&] { return waveOutWrite(device, header, sizeof(WAVEHDR)); });
 }
 

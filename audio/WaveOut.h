@@ -24,6 +24,14 @@ public:
     // Before a header is prepared, with what the player has set in it: the
     // benchmark compares chunk flags this way.
     virtual void Preparing(WAVEHDR& header) { (void)header; }
+    // Before a chunk is written: true keeps it from the system and answers
+    // the write with MMSYSERR_NOERROR, as a device that takes a chunk and
+    // never plays it nor gives it back, even when told to drop it.
+    virtual bool Withholds(HWAVEOUT device, WAVEHDR& header) {
+        (void)device;
+        (void)header;
+        return false;
+    }
     // After each call that reached the system, with its result.
     virtual void After(WaveOutCall call, MMRESULT result, const WAVEHDR* header) {
         (void)call;

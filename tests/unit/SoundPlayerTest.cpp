@@ -292,29 +292,6 @@ TEST_F(Playback, AGapAtATracksEndStopsAtItsLengthOrItsData) {
     }
 }
 
-TEST_F(Playback, AStopLetsTheQueuedChunksPlayAndReportsNothingMore) {
-    const std::string sound = Sound(800000);
-    AddTrack(L"a.wav", StereoTrack(sound));
-    host.SetTable({{L"a.wav", 0, 4000}});
-    ASSERT_NE(player.Play(0), 0u);
-    ASSERT_TRUE(e2e::audio::WaitForBytes(30000, 10000));
-    player.RequestStop();
-    const size_t writtenAtStop = probe.Writes().size();
-    const size_t reportsAtStop = host.Reports().size();
-    ASSERT_TRUE(player.WaitUntilIdle(kPlaybackTimeoutMs));
-
-    EXPECT_LE(probe.Writes().size(), writtenAtStop + 1) << "the worker wrote on after the stop";
-    EXPECT_LT(probe.Writes().size(), 20u) << "the whole range was written";
-    EXPECT_EQ(host.Reports().size(), reportsAtStop) << "a report after the stop";
-    size_t written = 0;
-    for (unsigned size : probe.Writes()) written += size;
-    const auto streams = Captured(written);
-    ASSERT_EQ(streams.size(), 1u);
-    EXPECT_TRUE(HeardBytes(streams[0], sound.substr(0, written), kStereoSilence))
-        << "every written chunk is heard, and nothing else";
-    ExpectDeviceClosedAsOftenAsOpened();
-}
-
 // A later start makes the earlier playback count as stopped; its worker ends
 // before the new one touches the ring, so the device is never open twice.
 TEST_F(Playback, ANewStartReplacesThePlaybackBeforeIt) {
@@ -373,22 +350,203 @@ private:
     int heldAtReset = -1;
 };
 
-// The ring holds about a quarter of a second, and the tests' device plays
-// faster than real time: a player that let it drain before the reset would
-// leave almost as quickly. What shows that it does not wait is that the
-// device still held chunks when it was told to drop them.
-TEST_F(Playback, LeavingTheProgramDoesNotWaitForTheQueuedSound) {
-    AddTrack(L"a.wav", StereoTrack(Sound(2000000)));
-    ResetWatch watch;
-    ProbeInstalled watching{watch};
-    RecordingHost leavingHost({{L"a.wav", 0, 11000}});
-    SegmentAudioPlayer leaving(&leavingHost);
-    ASSERT_NE(leaving.Play(0), 0u);
-    ASSERT_TRUE(e2e::audio::WaitForBytes(20000, 10000));
-    EXPECT_TRUE(leaving.Shutdown(2000));
-    EXPECT_EQ(watch.Succeeded(WaveOutCall::Reset), 1u) << "the device was not told to drop its chunks";
-    EXPECT_GT(watch.HeldAtReset(), 0) << "the queued chunks had all played out before the device was reset";
-    ExpectDeviceClosedAsOftenAsOpened(watch);
+// The stop that a user hears at once, whatever the chunks hold: a second
+// and more of 8-bit mono at 8 kHz is queued when it comes. A stop, a right
+// click that starts another playback and leaving the program each have the
+// device drop what it still holds. The tests' device plays faster than real
+// time: what shows that the player does not wait for the queued sound is that
+// the device still held chunks when it was told to drop them. Only the start
+// of what was written is heard, nothing more is reported, and a new playback
+// is heard in full after it.
+TEST_F(Playback, AStopANewStartOrLeavingDropsTheQueuedSound) {
+    enum class Ending { Stop, NewStart, Leaving };
+    struct Case {
+        const char* what;
+        Ending ending;
+    };
+    const std::string sound = Sound(600000, 5);  // 75 s
+    const std::string next = Sound(100000, 6);
+    AddTrack(L"a.wav", Riff({Format(WAVE_FORMAT_PCM, 1, 8000, 8), {"data", sound}}));
+    AddTrack(L"b.wav", Riff({Format(WAVE_FORMAT_PCM, 1, 8000, 8), {"data", next}}));
+    const e2e::DeviceSilence silence{1, '\x80'};
+    for (const Case& c : {Case{"a stop", Ending::Stop}, Case{"a new start", Ending::NewStart},
+                          Case{"leaving the program", Ending::Leaving}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(e2e::audio::Reset());
+        ResetWatch watch;
+        SetWaveOutProbe(&watch);
+        RecordingHost caseHost({{L"a.wav", 0, 70000}, {L"b.wav", 100, 600}});
+        unsigned first = 0, second = 0;
+        std::vector<Report> atStop;
+        {
+            SegmentAudioPlayer casePlayer(&caseHost);
+            first = casePlayer.Play(0);
+            ASSERT_NE(first, 0u);
+            ASSERT_TRUE(e2e::WaitUntil([&] { return watch.Writes().size() >= 6; }, 10000)) << "nothing was written";
+            atStop = caseHost.Reports();
+            switch (c.ending) {
+            case Ending::Stop:
+                casePlayer.RequestStop();
+                EXPECT_TRUE(casePlayer.WaitUntilIdle(kPlaybackTimeoutMs));
+                break;
+            case Ending::NewStart:
+                second = casePlayer.Play(1);
+                EXPECT_TRUE(casePlayer.WaitUntilIdle(kPlaybackTimeoutMs));
+                break;
+            case Ending::Leaving:
+                EXPECT_TRUE(casePlayer.Shutdown(2000));
+                break;
+            }
+        }
+        SetWaveOutProbe(&probe);
+        EXPECT_EQ(watch.Succeeded(WaveOutCall::Reset), 1u) << "the device was not told to drop its chunks";
+        EXPECT_GT(watch.HeldAtReset(), 0) << "the queued chunks had all played out before the device was reset";
+        ExpectDeviceClosedAsOftenAsOpened(watch);
+        std::vector<Report> ofFirst;
+        for (const Report& report : caseHost.AllReports())
+            if (report.playback == first) ofFirst.push_back(report);
+        EXPECT_EQ(ofFirst, atStop) << "the stopped playback reported on";
+        const auto streams = e2e::audio::Streams();
+        ASSERT_EQ(streams.size(), c.ending == Ending::NewStart ? 2u : 1u);
+        EXPECT_FALSE(e2e::SoundMismatch(streams[0], watch.Written(), silence, true))
+            << "other sound than the start of what was written";
+        EXPECT_LT(streams[0].size(), watch.Written().size()) << "every written chunk was heard";
+        if (c.ending == Ending::NewStart) {
+            EXPECT_EQ(caseHost.Reports().back(), (Report{'F', 1, second}));
+            EXPECT_TRUE(HeardBytes(streams[1], next.substr(800, 4000), silence)) << "the new playback's sound";
+        }
+    }
+}
+
+// A device, or a codec behind it, that keeps the chunks it is given: it
+// never plays them nor gives them back (the probe keeps them from the
+// system). Told to drop them, it keeps them still, gives them back then, or
+// gives them back long after, when the test hands them over.
+class KeepingDevice : public CountingProbe {
+public:
+    enum class WhenReset { KeepsThem, GivesThemBack, GivesThemBackLate };
+    explicit KeepingDevice(WhenReset whenReset) : whenReset(whenReset) {}
+
+    bool Withholds(HWAVEOUT device, WAVEHDR& header) override {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (!keeping) return false;
+        kept.push_back({device, &header});
+        keptDevice = device;
+        ++keptInAll;
+        return true;
+    }
+    MMRESULT Before(WaveOutCall call) override {
+        if (call == WaveOutCall::Reset && whenReset == WhenReset::GivesThemBack) HandOver();
+        return CountingProbe::Before(call);
+    }
+    // Later chunks reach the device at once; those kept so far never do.
+    void LetThrough() {
+        std::lock_guard<std::mutex> guard(mutex);
+        keeping = false;
+        kept.clear();
+    }
+    // The chunks kept so far reach the device after all; later ones reach it at once.
+    void HandOver() {
+        std::lock_guard<std::mutex> guard(mutex);
+        keeping = false;
+        for (const Kept& k : kept) EXPECT_EQ(waveOutWrite(k.device, k.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        kept.clear();
+    }
+    size_t KeptInAll() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return keptInAll;
+    }
+    HWAVEOUT KeptDevice() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return keptDevice;
+    }
+
+private:
+    struct Kept {
+        HWAVEOUT device;
+        WAVEHDR* header;
+    };
+    const WhenReset whenReset;
+    std::mutex mutex;
+    bool keeping = true;
+    std::vector<Kept> kept;
+    size_t keptInAll = 0;
+    HWAVEOUT keptDevice = nullptr;
+};
+
+// A device that keeps its chunks cannot leave the reader deaf. Once a chunk
+// has had time to play, or once a stop has had the device told to drop its
+// chunks, the device gets a margin; then it is told to drop them (the
+// playback ends, nothing stays lit) and, should it keep them even then, it is
+// given up with them: neither the chunks nor their headers are freed or
+// reused under it, and chunks that it gives back later, to a ring the player
+// no longer uses, change nothing. The next right click plays afresh.
+TEST_F(Playback, ADeviceThatKeepsItsChunksLeavesTheNextPlaybackToPlay) {
+    using WhenReset = KeepingDevice::WhenReset;
+    struct Case {
+        const char* what;
+        WhenReset whenReset;
+        bool stopped;
+        std::string kinds;  // of the first playback's reports, in order
+        bool givenUp;
+    };
+    const Case cases[] = {
+        {"kept even when dropped, while it plays", WhenReset::KeepsThem, false, "SFE", true},
+        {"kept even when dropped, after a stop", WhenReset::KeepsThem, true, "S", true},
+        {"given back when dropped, while it plays", WhenReset::GivesThemBack, false, "SFE", false},
+        {"given back when dropped, after a stop", WhenReset::GivesThemBack, true, "S", false},
+        {"given back long after, while the next playback plays", WhenReset::GivesThemBackLate, false, "SFE", true},
+    };
+    const std::string next = Sound(200000, 7);
+    AddTrack(L"a.wav", StereoTrack(Sound(800000, 8)));
+    AddTrack(L"b.wav", StereoTrack(next));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(e2e::audio::Reset());
+        KeepingDevice keeping(c.whenReset);
+        SetWaveOutProbe(&keeping);
+        RecordingHost caseHost({{L"a.wav", 0, 4000}, {L"b.wav", 100, 1000}});
+        unsigned first = 0, second = 0;
+        {
+            SegmentAudioPlayer casePlayer(&caseHost);
+            first = casePlayer.Play(0);
+            ASSERT_NE(first, 0u);
+            ASSERT_TRUE(e2e::WaitUntil([&] { return keeping.KeptInAll() == 4; }, 10000)) << "the ring was not filled";
+            if (c.stopped) casePlayer.RequestStop();
+            // A chunk of 57 ms, a margin, and a margin more for one told to drop them.
+            EXPECT_TRUE(casePlayer.WaitUntilIdle(10000)) << "the worker still waits for the device";
+            EXPECT_EQ(keeping.KeptInAll(), 4u) << "written on past a full ring";
+            if (c.whenReset == WhenReset::GivesThemBackLate) keeping.HandOver();
+            if (c.whenReset == WhenReset::KeepsThem) keeping.LetThrough();
+            second = casePlayer.Play(1);
+            ASSERT_NE(second, 0u);
+            EXPECT_TRUE(casePlayer.WaitUntilIdle(kPlaybackTimeoutMs)) << "the next playback did not end";
+        }
+        SetWaveOutProbe(&probe);
+        std::string kinds;
+        for (const Report& report : caseHost.AllReports())
+            if (report.playback == first) kinds += report.kind;
+        EXPECT_EQ(kinds, c.kinds);
+        std::vector<Report> ofSecond;
+        for (const Report& report : caseHost.AllReports())
+            if (report.playback == second) ofSecond.push_back(report);
+        EXPECT_EQ(ofSecond, (std::vector<Report>{{'S', 1, second}, {'F', 1, second}, {'E', -1, second}}));
+        EXPECT_EQ(caseHost.Missing(), 0);
+        EXPECT_GE(keeping.Succeeded(WaveOutCall::Reset), 1u) << "the device was never told to drop its chunks";
+        const unsigned kept = c.givenUp ? 4 : 0;
+        EXPECT_EQ(keeping.Succeeded(WaveOutCall::Prepare) - keeping.Succeeded(WaveOutCall::Unprepare), kept)
+            << "chunks given back were not let go, or chunks kept by the device were taken from it";
+        EXPECT_EQ(keeping.Calls(WaveOutCall::Unprepare), keeping.Succeeded(WaveOutCall::Unprepare))
+            << "a chunk was taken back that the device still held";
+        EXPECT_EQ(keeping.Succeeded(WaveOutCall::Open) - keeping.Succeeded(WaveOutCall::Close), kept ? 1u : 0u)
+            << "a device given up was closed, or one that gave its chunks back was not";
+        const auto streams = e2e::audio::Streams();
+        ASSERT_FALSE(streams.empty());
+        EXPECT_TRUE(HeardBytes(streams.back(), next.substr(Byte(100), Byte(1000) - Byte(100)), kStereoSilence))
+            << "the next playback's sound";
+        // What the device was given up with has come back by now, or never will.
+        if (c.givenUp) EXPECT_EQ(waveOutClose(keeping.KeptDevice()), MMSYSERR_NOERROR);
+    }
 }
 
 // A host that counts the reads of segment 1: the player reads it once to
@@ -433,8 +591,8 @@ private:
 };
 
 // The stop ends the wait at the change of track: the next track is not
-// opened, the old track's chunks play out, nothing more is lit, and the
-// worker ends.
+// opened, what the device still holds of the old track is dropped, nothing
+// more is lit, and the worker ends.
 TEST_F(Playback, AStopWhileWaitingAtATrackChangeOpensNoNextTrack) {
     struct Case {
         const char* what;
@@ -467,9 +625,12 @@ TEST_F(Playback, AStopWhileWaitingAtATrackChangeOpensNoNextTrack) {
         EXPECT_EQ(stopping.Succeeded(WaveOutCall::Prepare), stopping.Succeeded(WaveOutCall::Unprepare)) << c.what;
         EXPECT_EQ(changeHost.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}}))
             << c.what << ": the next track's segment was lit after the stop";
-        const auto streams = Captured(32000);
+        ASSERT_TRUE(e2e::audio::WaitForBytes(1, 10000)) << c.what;
+        Sleep(100);  // anything more would have arrived by now
+        const auto streams = e2e::audio::Streams();
         ASSERT_EQ(streams.size(), 1u) << c.what;
-        EXPECT_TRUE(HeardBytes(streams[0], first.substr(0, 32000), e2e::DeviceSilence{1, '\x80'})) << c.what;
+        EXPECT_FALSE(e2e::SoundMismatch(streams[0], first.substr(0, 32000), e2e::DeviceSilence{1, '\x80'}, true))
+            << c.what << ": other sound than the old track's";
     }
 }
 
@@ -553,9 +714,9 @@ TEST_F(Playback, AMissingTrackAtAChangeComesAfterTheOldTracksSound) {
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_TRUE(HeardBytes(streams[0], sound.substr(Byte(100), Byte(1000) - Byte(100)), kStereoSilence));
     EXPECT_EQ(host.Missing(), 1);
-    // The next track's first segment is lit once the old track's sound is
-    // over, before its file turns out to be missing; the playback then ends.
-    EXPECT_EQ(host.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}, {'S', 1, playback}}));
+    // The next track's first segment would be lit once its sound is on its
+    // way; its file is missing, so nothing more is lit and the playback ends.
+    EXPECT_EQ(host.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}}));
     ExpectDeviceClosedAsOftenAsOpened();
 }
 
@@ -622,7 +783,7 @@ TEST_F(Playback, APlaybackThatEndsByItselfReportsItsEndOnceAndLast) {
     const std::vector<EndCase> cases = {
         {"the table's last segment heard", {{L"a.wav", 100, 200}}, false, "SFE"},
         {"a missing first track", {{L"gone.wav", 0, 100}}, false, "E"},
-        {"a missing track at a change", {{L"a.wav", 100, 200}, {L"gone.wav", 0, 100}}, false, "SFSE"},
+        {"a missing track at a change", {{L"a.wav", 100, 200}, {L"gone.wav", 0, 100}}, false, "SFE"},
         {"no device", {{L"a.wav", 100, 200}}, true, "E"},
     };
     AddTrack(L"a.wav", StereoTrack(Sound(200000)));
@@ -676,7 +837,8 @@ TEST_F(Playback, AFileShorterThanItsDataChunkEndsTheRangeWithWhatItHolds) {
     EXPECT_TRUE(HeardBytes(streams[0], sound.substr(Byte(100)), kStereoSilence))
         << "bytes past the file's end were played";
     EXPECT_EQ(host.Missing(), 1);
-    EXPECT_EQ(host.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}, {'S', 1, playback}}));
+    EXPECT_EQ(host.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}}))
+        << "the segment past the file's end was lit";
     ExpectDeviceClosedAsOftenAsOpened();
 }
 
@@ -710,14 +872,14 @@ TEST_F(Playback, ASegmentBeyondItsTracksSoundBringsUpTheDialog) {
                      {{L"a.wav", 100, 200}, {L"a.wav", 5000, 6000}, {L"a.wav", 300, 400}},
                      1,
                      sound.substr(Byte(100)),  // the gap up to it ends with the sound
-                     "SFSE",
+                     "SFE",
                      1});
     cases.push_back({"a segment past what a file cut short holds",
                      cutShort(sound),
                      {{L"a.wav", 100, 200}, {L"a.wav", 1000, 1100}, {L"b.wav", 0, 100}},
                      1,
                      sound.substr(Byte(100)),
-                     "SFSE",
+                     "SFE",
                      1});
     cases.push_back({"a gap that begins at the sound's end",
                      StereoTrack(second),
@@ -746,10 +908,14 @@ TEST_F(Playback, ASegmentBeyondItsTracksSoundBringsUpTheDialog) {
     }
 }
 
-// Compressed blocks larger than a chunk: each chunk holds whole blocks, and
-// every byte of every range reaches the device, the segments reported in
-// order. (Offsets fall on whole blocks, on pairs of them where a block is odd.)
-TEST_F(Playback, TracksOfBlocksLargerThanAChunkPlayEveryByteOfTheirRanges) {
+// A segment, the gap after it and the next segment meet exactly: each range
+// goes on where the one before it ended, so that no block (no sample of
+// 16-bit sound) is heard twice; rounded on its own, a range's start would go
+// down to the block that the end before it went up to. Compressed blocks
+// larger than a chunk: each chunk holds whole blocks, and every byte of every
+// range reaches the device, the segments reported in order. (Offsets fall on
+// whole blocks, on pairs of them where a block is odd.)
+TEST_F(Playback, ConsecutiveRangesMeetExactlyAndReachTheDeviceWhole) {
     struct Span {
         unsigned first, end;  // blocks
     };
@@ -762,22 +928,31 @@ TEST_F(Playback, TracksOfBlocksLargerThanAChunkPlayEveryByteOfTheirRanges) {
         std::vector<Span> ranges;  // the first segment, the gap, the second segment
     };
     const std::vector<Case> cases = {
-        // 44118 bytes a second: 0 to 44118 is blocks 0 to 3, 44118 to 66177
-        // blocks 2 to 5, 66177 to 176472 blocks 4 to 11.
+        // 44100 bytes a second: 0 to 441 is samples 0 to 221, on to 882
+        // samples 221 to 441, on to 1323 samples 441 to 662.
+        {"16-bit mono whose segment ends at an odd byte",
+         Format(WAVE_FORMAT_PCM, 1, 22050, 16).body,
+         2,
+         Sound(2000),
+         {{L"a.wav", 0, 10}, {L"a.wav", 20, 30}},
+         {{0, 221}, {221, 441}, {441, 662}}},
+        // 44118 bytes a second: 0 to 44118 is blocks 0 to 3, on to 66177
+        // blocks 3 to 5, on to 176472 blocks 5 to 11.
         {"IMA ADPCM stereo in blocks of 16384 bytes",
          ImaAdpcmFields(2, 44100, 16384, ImaAdpcmSamplesPerBlock(2, 16384)),
          16384,
          ImaAdpcmSound(2, 16384, 12),
          {{L"a.wav", 0, 1000}, {L"a.wav", 1500, 4000}},
-         {{0, 3}, {2, 5}, {4, 11}}},
+         {{0, 3}, {3, 5}, {5, 11}}},
         // 11038 bytes a second, in pairs of blocks: 0 to 22076 is blocks 0 to
-        // 6, 22076 to 27595 blocks 4 to 6, 27595 to 88304 blocks 4 to 18.
+        // 6; the gap on to 27595 ends within them, so it is empty; on to 88304
+        // is blocks 6 to 18.
         {"MS ADPCM mono in blocks of 5001 bytes",
          MsAdpcmFields(1, 22050, 5001, MsAdpcmSamplesPerBlock(1, 5001)),
          5001,
          MsAdpcmSound(1, 5001, 20),
          {{L"a.wav", 0, 2000}, {L"a.wav", 2500, 8000}},
-         {{0, 6}, {4, 6}, {4, 18}}},
+         {{0, 6}, {6, 6}, {6, 18}}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(e2e::audio::Reset());
