@@ -82,15 +82,23 @@ const std::vector<TableRow>& Table() {
 std::vector<Piece> PlaybackPieces(int first, int last, const std::vector<const Track*>& tracks) {
     std::vector<Piece> pieces;
     const std::vector<TableRow>& table = Table();
+    // A stretch that begins on its track where the stretch before it ended.
+    const auto goOn = [&pieces](int segment, int track, unsigned end) {
+        const unsigned start = pieces.back().end;
+        pieces.push_back({segment, track, start, end > start ? end : start});
+    };
     for (int i = first; i >= 0 && i < static_cast<int>(table.size()); ++i) {
         const TableRow& row = table[i];
         const Track* track = row.track < static_cast<int>(tracks.size()) ? tracks[row.track] : nullptr;
         if (!track) break;  // a missing track ends the playback
-        pieces.push_back({i, row.track, StartByte(*track, row.startMs), EndByte(*track, row.endMs)});
+        if (i > first && table[i - 1].track == row.track) {
+            goOn(i, row.track, EndByte(*track, row.endMs));
+        } else {
+            pieces.push_back({i, row.track, StartByte(*track, row.startMs), EndByte(*track, row.endMs)});
+        }
         if (i == last || i + 1 == static_cast<int>(table.size())) break;
         const TableRow& next = table[i + 1];
-        const unsigned gapEnd = next.track == row.track ? next.startMs : TrackEndMs(*track);
-        pieces.push_back({-1, row.track, StartByte(*track, row.endMs), EndByte(*track, gapEnd)});
+        goOn(-1, row.track, EndByte(*track, next.track == row.track ? next.startMs : TrackEndMs(*track)));
     }
     return pieces;
 }

@@ -8,6 +8,8 @@
 // the data's last whole frame. After a segment comes the gap up to the next segment of
 // the same track, or, at a track's last segment, up to the end of the track
 // (its length as data size / whole thousands of the rate, in whole seconds).
+// A stretch that goes on from the one before it on the same track begins
+// where that one ended: no byte is played twice.
 #pragma once
 
 #include "../harness/WaveFile.h"
