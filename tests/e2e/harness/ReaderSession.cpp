@@ -121,6 +121,13 @@ Image ReaderSession::Capture(const RECT& screenArea) {
 
 Image ReaderSession::Screenshot() { return Ready("Screenshot") ? Capture(ClientRectOnScreen()) : Image{}; }
 
+Image ReaderSession::Screenshot(const RECT& clientArea) {
+    if (!Ready("Screenshot")) return {};
+    const RECT client = ClientRectOnScreen();
+    return Capture(RECT{client.left + clientArea.left, client.top + clientArea.top, client.left + clientArea.right,
+                        client.top + clientArea.bottom});
+}
+
 Image ReaderSession::WindowScreenshot() { return Ready("WindowScreenshot") ? Capture(WindowRect()) : Image{}; }
 
 Image ReaderSession::MenuBarScreenshot() {

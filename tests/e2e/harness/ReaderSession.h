@@ -80,6 +80,7 @@ public:
     // What the screen shows, once the window is idle. Fails when another
     // window covers the area.
     Image Screenshot();        // the client area
+    Image Screenshot(const RECT& clientArea);  // a part of it, in client coordinates
     Image WindowScreenshot();  // the whole window, clipped to the desktop
     Rgb Pixel(int x, int y);   // client coordinates
 

@@ -301,26 +301,6 @@ TEST_F(ReadingAloudAtLength, PlaysOnThroughATrackChangeAndWithinATrack) {
     ExpectPlayedThrough(kLastOfTrack31, 7500);
 }
 
-TEST_P(ReadingAloud, StopLetsOnlyTheQueuedChunksPlayAndUnlightsTheSegment) {
-    AddTracks({32});
-    Start(GetParam());
-    const auto word = FirstOfTrack32Word();
-    ASSERT_TRUE(word.has_value());
-    ASSERT_TRUE(reader.RightClick(*word));
-    EXPECT_TRUE(WaitUntil([&] { return SomethingLit(); }, 5000)) << "nothing lit while playing";
-    const auto pieces = spoken::PlaybackPieces(kFirstOfTrack32, 7490, Tracks());
-    ASSERT_TRUE(audio::WaitForBytes(spoken::BytesThrough(pieces, kFirstOfTrack32 + 2), 60000));
-    ASSERT_TRUE(reader.RightClick(POINT{5, 5}));  // anywhere: the click stops
-    const size_t atStop = audio::AllBytes().size();
-    const Image stopped = reader.Screenshot();
-    const size_t final = SettledBytes();
-    EXPECT_LE(final - atStop, kRingBytes) << "more than the ring's chunks played after the stop";
-    ExpectPlayedThrough(kFirstOfTrack32, kFirstOfTrack32 + 2);
-    EXPECT_EQ(spots::Lit(stopped), 0) << "the last lit segment is not black again";
-    const Image later = reader.Screenshot();
-    EXPECT_TRUE(later == stopped) << "the page changed after the stop";
-}
-
 TEST_P(ReadingAloud, ThePageFollowsTheVoiceNearTheBottomEdgeUntilStopped) {
     AddTracks({32});
     Start(GetParam());
@@ -396,6 +376,15 @@ TEST_F(ReadingAloudAtLength, AMissingTrackAtATrackChangeShowsThePurchaseDialogAf
     ASSERT_TRUE(reader.RightClick(*word));
     DialogWindow dialog;
     ASSERT_TRUE(WaitForPurchaseDialog(dialog, 30000)) << "no purchase dialog at the change to the missing track 32";
+    // Track 32's first segment is never heard: it is not lit behind the
+    // dialog. Chapter 10 opens with it, in the rows above the dialog.
+    ASSERT_TRUE(reader.Command(kChapterTen));
+    const RECT client = reader.ClientRectOnScreen();
+    const LONG aboveDialog = dialog.WindowRect().top - client.top;
+    ASSERT_GT(aboveDialog, 100) << "the dialog covers chapter 10's first rows";
+    const Image opening = reader.Screenshot(RECT{0, 0, client.right - client.left, aboveDialog});
+    ASSERT_GE(spots::Rows(opening).size(), 2u) << "chapter 10's heading and first row are not above the dialog";
+    EXPECT_EQ(spots::Lit(opening), 0) << "track 32's first segment is lit while the dialog is up";
     // 7480 and the rest of its track; track 32 is missing.
     const auto expected = spoken::StreamsOf(spoken::PlaybackPieces(kLastOfTrack31, 7490, Tracks()), Tracks());
     const auto streams = audio::Streams();
@@ -406,8 +395,7 @@ TEST_F(ReadingAloudAtLength, AMissingTrackAtATrackChangeShowsThePurchaseDialogAf
     ASSERT_TRUE(ClosePurchaseDialog(dialog));
     EXPECT_TRUE(AnswersKeys()) << "the reader does not go on";
     EXPECT_EQ(audio::Streams().size(), 1u);
-    // Track 32's first segment was lit when track 31's sound ended; the
-    // playback ended with the dialog, and left nothing lit.
+    // The playback ended with the dialog, and left nothing lit.
     ASSERT_TRUE(reader.Command(kChapterTen));
     EXPECT_FALSE(SomethingLit()) << "track 32's first segment stays lit";
     // One right click plays again.
@@ -664,6 +652,121 @@ INSTANTIATE_TEST_SUITE_P(Formats, ReadingAloudFormats,
                          testing::Values(FormatCase{"Mono8BitAt8kHz", L"pcm8-mono-8k", true},
                                          FormatCase{"Stereo16BitAt44kHz", L"pcm16-stereo-44k", false}),
                          [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
+
+// Track 32 in each of the sample's formats, and as sox compresses it: the
+// captured sound of a playback from its first segment is the track's sound
+// from that segment on, straight through (for a compressed track, what sox
+// decodes from it straight through), the segments and the gaps between them
+// meeting exactly, with no block or sample heard twice. The stopping right
+// click is heard at once, whatever a chunk of the format holds in sound: the
+// ring of four chunks of 10000 bytes holds 5 s of 8-bit mono at 8 kHz. A
+// right click right after it plays the sentence at once, from its start.
+struct EveryFormatCase {
+    const char* name;
+    const wchar_t* format;  // a sample folder's suffix; empty: the default
+    bool compressed;        // sox's, with the sound it decodes beside it
+};
+
+const EveryFormatCase kEveryFormat[] = {
+    {"Mono16BitAt22kHz", L"", false},        {"Mono8BitAt8kHz", L"pcm8-mono-8k", false},
+    {"Stereo16BitAt44kHz", L"pcm16-stereo-44k", false}, {"ImaAdpcm", L"ima-adpcm", true},
+    {"MsAdpcm", L"ms-adpcm", true},
+};
+
+class ReadingAloudEveryFormat : public Reading, public testing::WithParamInterface<std::tuple<Variant, int>> {
+protected:
+    // What the device must be handed for a playback from `first` through
+    // `through` on track 32 alone, as it reaches the capture: the track's
+    // sound for PCM, sox's decoding of it for a compressed track. Bytes per
+    // second and the silence of what is captured go with it.
+    struct Heard {
+        std::string sound;
+        size_t bytesThrough = 0;
+        unsigned bytesPerSecond = 0;
+        DeviceSilence silence;
+    };
+    Heard Expected(const EveryFormatCase& c, int first, int through) {
+        Heard heard;
+        const auto pieces = spoken::PlaybackPieces(first, through, Tracks());
+        const Track& track = tracks[32];
+        if (!c.compressed) {
+            heard.sound = spoken::StreamsOf(pieces, Tracks())[0];
+            heard.bytesThrough = spoken::BytesThrough(pieces, through);
+            heard.bytesPerSecond = track.avgBytes;
+            heard.silence = SilenceOf(track);
+            return heard;
+        }
+        std::string decoded;
+        const std::wstring folder = SampleDir() + L"-" + c.format;
+        EXPECT_TRUE(ReadWholeFile(JoinPath(folder, L"mrg9_32.decoded.raw"), decoded));
+        const auto channels = static_cast<std::uint16_t>(track.channels);
+        const auto block = static_cast<std::uint16_t>(track.blockAlign);
+        const unsigned samples = track.formatTag == WAVE_FORMAT_IMA_ADPCM
+                                     ? wavefiles::ImaAdpcmSamplesPerBlock(channels, block)
+                                     : wavefiles::MsAdpcmSamplesPerBlock(channels, block);
+        const size_t decodedPerBlock = static_cast<size_t>(samples) * track.channels * 2;
+        // The pieces meet, so they are one stretch of blocks.
+        const size_t from = pieces.front().start / track.blockAlign * decodedPerBlock;
+        const size_t to = pieces.back().end / track.blockAlign * decodedPerBlock;
+        const size_t throughEnd = (pieces.front().start + spoken::BytesThrough(pieces, through)) / track.blockAlign;
+        if (from <= decoded.size()) heard.sound = decoded.substr(from, to - from);
+        heard.bytesThrough = throughEnd * decodedPerBlock - from;
+        heard.bytesPerSecond = track.rate * track.channels * 2;
+        heard.silence = DeviceSilence{track.channels * 2u, '\0'};
+        return heard;
+    }
+};
+
+TEST_P(ReadingAloudEveryFormat, SegmentsMeetTheStopIsHeardAtOnceAndTheNextClickPlays) {
+    const auto [variant, row] = GetParam();
+    const EveryFormatCase& c = kEveryFormat[row];
+    AddTracks({32}, c.format);
+    Start(variant);
+    const auto word = FirstOfTrack32Word();
+    ASSERT_TRUE(word.has_value());
+    const int through = kFirstOfTrack32 + 2;
+    const Heard expected = Expected(c, kFirstOfTrack32, through + 10);
+    ASSERT_FALSE(expected.sound.empty());
+    ASSERT_TRUE(reader.RightClick(*word));
+    EXPECT_TRUE(WaitUntil([&] { return SomethingLit(); }, 5000)) << "nothing lit while playing";
+    ASSERT_TRUE(audio::WaitForBytes(Expected(c, kFirstOfTrack32, through).bytesThrough, 60000));
+
+    ASSERT_TRUE(reader.RightClick(POINT{5, 5}));  // anywhere: the click stops
+    const size_t atStop = audio::AllBytes().size();
+    const Image stopped = reader.Screenshot();
+    const size_t afterStop = SettledBytes() - atStop;
+    const size_t mostAfterStop = expected.bytesPerSecond * 3 / 10;
+    EXPECT_LE(afterStop, mostAfterStop) << afterStop * 1000 / expected.bytesPerSecond
+                                        << " ms of sound were heard after the stop";
+    auto streams = audio::Streams();
+    ASSERT_EQ(streams.size(), 1u);
+    const auto mismatch = SoundMismatch(streams[0], expected.sound, expected.silence, true);
+    EXPECT_FALSE(mismatch.has_value()) << "the sound parts from the track's, straight through, at captured byte "
+                                       << *mismatch << " of " << streams[0].size();
+    EXPECT_EQ(spots::Lit(stopped), 0) << "the last lit segment is not black again";
+    EXPECT_TRUE(reader.Screenshot() == stopped) << "the page changed after the stop";
+
+    ASSERT_TRUE(reader.RightClick(*word));
+    ASSERT_TRUE(WaitUntil([] { return audio::Streams().size() == 2; }, 10000)) << "the next right click played nothing";
+    ASSERT_TRUE(audio::WaitForBytes(audio::AllBytes().size() + expected.bytesPerSecond / 2, 10000));
+    ASSERT_TRUE(reader.RightClick(*word));  // stops
+    SettledBytes();
+    streams = audio::Streams();
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_FALSE(SoundMismatch(streams[1], expected.sound, expected.silence, true).has_value())
+        << "the next playback does not begin with the clicked segment";
+    EXPECT_FALSE(SomethingLit());
+}
+
+std::string EveryFormatTestName(const testing::TestParamInfo<ReadingAloudEveryFormat::ParamType>& info) {
+    const std::string variant = std::get<0>(info.param) == Variant::Unicode ? "Unicode_" : "Ansi_";
+    return variant + kEveryFormat[std::get<1>(info.param)].name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ReadingAloudEveryFormat,
+                         testing::Combine(testing::Values(Variant::Unicode, Variant::Ansi),
+                                          testing::Range(0, static_cast<int>(std::size(kEveryFormat)))),
+                         EveryFormatTestName);
 
 // Compressed tracks whose blocks are larger than a chunk: the table's last
 // segment, more than 20000 bytes of them, is heard whole. The device decodes
