@@ -101,6 +101,15 @@ protected:
         return 0;
     }
 
+    // Where the scroll bar's box stands, as the bar itself tells it.
+    int BoxPosition() {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_POS;
+        EXPECT_TRUE(GetScrollInfo(reader.Hwnd(), SB_VERT, &info));
+        return info.nPos;
+    }
+
     // Playing segment `index`, whose last cell stands 50 pixels below the line
     // at which the page begins to follow: following is on.
     void FollowFrom(unsigned index) {
@@ -349,6 +358,32 @@ TEST_F(ReaderPlayback, ASegmentWhoseLastRowPassesTheFollowLineStartsFollowing) {
     const int offset = reader.ScrollOffset();
     reader.OnTimer(20);
     EXPECT_EQ(reader.ScrollOffset(), offset + 5) << "the page does not follow the voice";
+}
+
+// The scroll bar's box goes with the page while it follows, so that it shows
+// where the reader is and a drag starts from where the page stands.
+TEST_F(ReaderPlayback, TheScrollBoxMovesWithThePageWhileItFollows) {
+    StartPlaying(0);
+    reader.UpdateScrollRange();
+    const unsigned segment = SegmentFarDown();
+    const int lastTop = reader.GetTextLayer().Cell(CellsOf(segment).last).Top();
+    const int h = reader.ClientRect().Height();
+    reader.ScrollDown(lastTop - (h - 100) - 50 - reader.ScrollOffset(), 1);
+    reader.OnPlaybackReport(true, static_cast<int>(segment), reader.ActivePlayback());
+    ASSERT_TRUE(reader.FollowingScroll());
+    const int ratio = reader.ScrollRatio();
+    const int firstBox = BoxPosition();
+    ASSERT_EQ(firstBox, reader.ScrollOffset() / ratio);
+
+    for (int tick = 1; reader.FollowingScroll() && tick < 1000; ++tick) {
+        reader.OnTimer(20);
+        ASSERT_EQ(BoxPosition(), reader.ScrollOffset() / ratio) << "tick " << tick << " left the box behind the page";
+    }
+    ASSERT_GT(BoxPosition(), firstBox) << "following never took the page past a unit of the bar";
+
+    const int offset = reader.ScrollOffset();
+    SendMessage(reader.Hwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, BoxPosition() + 1), 0);
+    EXPECT_EQ(reader.ScrollOffset(), offset + ratio) << "a drag of one unit from the box";
 }
 
 TEST_F(ReaderPlayback, EachTickFollowsFivePixelsUntilTheSegmentNearsTheTop) {
