@@ -56,4 +56,20 @@ TEST(GdiObjects, RepeatedStartUpsLeaveTheirCountAsItWas) {
     PumpMessages();
 }
 
+// A balloon that is up is painted with every paint of the window, which may
+// come hundreds of times while the reader scrolls: each paint gives back
+// whatever it made.
+TEST(GdiObjects, PaintingAShownBalloonAgainAndAgainLeavesTheCountAsItWas) {
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    BalloonLayer& balloons = reader.GetBalloonLayer();
+    const int slot = balloons.ShowBalloon(Point(400, 300), Point(400, 322), TEXT("Wwwww wwwww"), 400, 0);
+    ASSERT_TRUE(balloons.Slot(static_cast<unsigned>(slot)).Shown());
+    const unsigned before = LiveGdiObjects();
+    for (int i = 0; i < 200; ++i) balloons.Paint(reader.DeviceContext());
+    EXPECT_EQ(LiveGdiObjects(), before);
+    balloons.HideBalloon(slot);
+    reader.Invalidate();
+    PumpMessages();
+}
+
 }  // namespace

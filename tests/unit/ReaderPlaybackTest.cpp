@@ -88,6 +88,28 @@ protected:
         return 0;
     }
 
+    // The first segment far enough down the page whose cells run over more
+    // than one row.
+    unsigned SegmentOverRowsFarDown() {
+        TextLayer& text = reader.GetTextLayer();
+        for (unsigned j = 0; j < reader.SegmentRegions().count; ++j) {
+            const Cells cells = CellsOf(j);
+            const int firstTop = text.Cell(cells.first).Top();
+            if (firstTop > 5000 && text.Cell(cells.last).Top() > firstTop) return j;
+        }
+        ADD_FAILURE() << "no segment over more than one row below 5000 pixels";
+        return 0;
+    }
+
+    // Where the scroll bar's box stands, as the bar itself tells it.
+    int BoxPosition() {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_POS;
+        EXPECT_TRUE(GetScrollInfo(reader.Hwnd(), SB_VERT, &info));
+        return info.nPos;
+    }
+
     // Playing segment `index`, whose last cell stands 50 pixels below the line
     // at which the page begins to follow: following is on.
     void FollowFrom(unsigned index) {
@@ -313,6 +335,55 @@ TEST_F(ReaderPlayback, FollowingStartsAndStopsAtItsThresholds) {
     reader.SetScrollOffset(top - (h - 100) - 1);
     reader.UpdateFollowScroll(cell);
     EXPECT_FALSE(reader.FollowingScroll()) << "only while playing";
+}
+
+// A segment that wraps is judged by its last row: once that row passes the
+// line at which the page begins to follow, the page follows, even though the
+// segment's first row still lies above that line.
+TEST_F(ReaderPlayback, ASegmentWhoseLastRowPassesTheFollowLineStartsFollowing) {
+    StartPlaying(0);
+    const unsigned segment = SegmentOverRowsFarDown();
+    TextLayer& text = reader.GetTextLayer();
+    const int firstTop = text.Cell(CellsOf(segment).first).Top();
+    const int lastTop = text.Cell(CellsOf(segment).last).Top();
+    const int h = reader.ClientRect().Height();
+    reader.SetScrollOffset(lastTop - (h - 100) - 1);
+    const int followLine = reader.ScrollOffset() + h - 100;
+    ASSERT_LT(firstTop, followLine) << "the segment's first row must lie above the line";
+    ASSERT_GT(firstTop, reader.ScrollOffset() + 100) << "the segment's first row must lie below the top line";
+    ASSERT_FALSE(reader.FollowingScroll());
+
+    reader.OnPlaybackReport(true, static_cast<int>(segment), reader.ActivePlayback());
+    EXPECT_TRUE(reader.FollowingScroll()) << "a segment whose last row lies below the line did not start following";
+    const int offset = reader.ScrollOffset();
+    reader.OnTimer(20);
+    EXPECT_EQ(reader.ScrollOffset(), offset + 5) << "the page does not follow the voice";
+}
+
+// The scroll bar's box goes with the page while it follows, so that it shows
+// where the reader is and a drag starts from where the page stands.
+TEST_F(ReaderPlayback, TheScrollBoxMovesWithThePageWhileItFollows) {
+    StartPlaying(0);
+    reader.UpdateScrollRange();
+    const unsigned segment = SegmentFarDown();
+    const int lastTop = reader.GetTextLayer().Cell(CellsOf(segment).last).Top();
+    const int h = reader.ClientRect().Height();
+    reader.ScrollDown(lastTop - (h - 100) - 50 - reader.ScrollOffset(), 1);
+    reader.OnPlaybackReport(true, static_cast<int>(segment), reader.ActivePlayback());
+    ASSERT_TRUE(reader.FollowingScroll());
+    const int ratio = reader.ScrollRatio();
+    const int firstBox = BoxPosition();
+    ASSERT_EQ(firstBox, reader.ScrollOffset() / ratio);
+
+    for (int tick = 1; reader.FollowingScroll() && tick < 1000; ++tick) {
+        reader.OnTimer(20);
+        ASSERT_EQ(BoxPosition(), reader.ScrollOffset() / ratio) << "tick " << tick << " left the box behind the page";
+    }
+    ASSERT_GT(BoxPosition(), firstBox) << "following never took the page past a unit of the bar";
+
+    const int offset = reader.ScrollOffset();
+    SendMessage(reader.Hwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, BoxPosition() + 1), 0);
+    EXPECT_EQ(reader.ScrollOffset(), offset + ratio) << "a drag of one unit from the box";
 }
 
 TEST_F(ReaderPlayback, EachTickFollowsFivePixelsUntilTheSegmentNearsTheTop) {

@@ -199,6 +199,52 @@ TEST(TextLayerVisibleRange, ARowOnePixelAboveTheTopEdgeIsNotDrawn) {
     EXPECT_GT(layer.Cell(layer.VisibleEnd()).Bottom(), limit);
 }
 
+// A row is drawn when it lies wholly inside the window: one whose bottom lies
+// exactly on the bottom edge still does, one a pixel lower no longer.
+TEST(TextLayerVisibleRange, ARowEndingOnTheBottomEdgeIsDrawn) {
+    ReaderWindow& reader = ReaderAtTopOfBook();
+    TextLayer& layer = reader.GetTextLayer();
+    const int h = reader.ClientRect().Height();
+    const int rowHeight = reader.LineHeightPixels();
+    const int pageTop = 5000;
+    struct EdgeCase {
+        const char* what;
+        int belowEdge;  // how far the second row's bottom lies below the window's bottom edge
+        std::vector<LONG> drawnRows;
+    };
+    const EdgeCase cases[] = {
+        {"a pixel above the edge", -1, {0, h - rowHeight - 1}},
+        {"on the edge", 0, {0, h - rowHeight}},
+        {"a pixel below the edge", 1, {0}},
+    };
+    // A word at the top of the window and one on a row further down.
+    const std::wstring words = L"top edge";
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(layer.SetCellCount(static_cast<unsigned>(words.size())));
+        const int secondRow = pageTop + h + c.belowEdge - rowHeight;
+        for (unsigned i = 0; i < words.size(); ++i) {
+            const bool second = i > 3;
+            const int x = 10 * static_cast<int>(second ? i - 4 : i);
+            layer.SetCell(i, CharCell(static_cast<TCHAR>(words[i]), x, second ? secondRow : pageTop, 10, rowHeight, 1));
+        }
+        reader.SetScrollOffset(pageTop);
+        layer.FindVisibleRange(0);
+
+        std::vector<LONG> rows;
+        const bool recorded = RecordDrawing(
+            reader.DeviceContext(), [&](HDC dc) { layer.Paint(dc); },
+            [&](const ENHMETARECORD& record) {
+                if (record.iType == EMR_EXTTEXTOUTW || record.iType == EMR_EXTTEXTOUTA) {
+                    rows.push_back(reinterpret_cast<const EMREXTTEXTOUTW&>(record).emrtext.ptlReference.y);
+                }
+            });
+        ASSERT_TRUE(recorded) << "no metafile to record the drawing in";
+        EXPECT_EQ(rows, c.drawnRows);
+    }
+    ReaderAtTopOfBook();
+}
+
 // A client area lower than one row shows nothing: the range must not wrap
 // around to the whole book.
 TEST(TextLayerVisibleRange, AClientAreaLowerThanOneRowIsAnEmptyRange) {
