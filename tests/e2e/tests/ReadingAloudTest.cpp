@@ -848,6 +848,17 @@ std::string Mp3HeaderOfTenBytesASecond(const Track& track) {
     return wavefiles::Riff({{"fmt ", wavefiles::Mp3Fields(1, 22050, 10)}, {"data", track.data}});
 }
 
+// Silent MPEG layer-3 frames of 22.05 kHz mono at 32 kbit/s under a header
+// that states 20 bytes a second: a segment's bytes came to less than a
+// frame, the system's converter kept the chunk for ever, and after the
+// stopping right click nothing was heard again.
+std::string Mp3HeaderOfTwentyBytesASecond(const Track&) {
+    const std::string frame = std::string("\xFF\xF3\x40\xC4", 4) + std::string(100, '\0');
+    std::string frames;
+    for (int k = 0; k < 2296; ++k) frames += frame;
+    return wavefiles::Riff({{"fmt ", wavefiles::Mp3Fields(1, 22050, 20)}, {"data", frames}});
+}
+
 std::vector<DamagedCase> DamagedCases() {
     std::vector<DamagedCase> cases;
     for (const damaged::TrackFile& file : damaged::Unplayable()) cases.push_back({file, Outcome::Dialog});
@@ -858,6 +869,7 @@ std::vector<DamagedCase> DamagedCases() {
         cases.push_back({{name, "", 0, 0, ""}, outcome, 32, build});
     };
     over("Mp3HeaderOfTenBytesASecond", Outcome::Dialog, &Mp3HeaderOfTenBytesASecond);
+    over("Mp3HeaderOfTwentyBytesASecond", Outcome::Dialog, &Mp3HeaderOfTwentyBytesASecond);
     over("ExtensibleHeaderAndAnOddChunk", Outcome::ExactSound, &ExtensibleTrack);
     over("PcmByteRateOffByOne", Outcome::ExactSound, &ByteRateOffByOne);
     over("PcmBlockOfTwiceTheFrame", Outcome::ExactSound, &BlockOfTwiceTheFrame);
