@@ -33,8 +33,18 @@ const unsigned kGsmSamplesPerBlock = 320;
 // out a frame's bytes as the byte rate times 1152 over the sample rate, in
 // 32 bits, and divides by them: a byte rate too small for a frame to take a
 // byte (below 20 at 22.05 kHz), or one so large that the product wraps,
-// ends the program at the first chunk. MPEG audio has at least 8 kbit/s.
+// ends the program at the first chunk.
 const unsigned kMpegSamplesPerFrame = 1152;
+// No MPEG audio stream has less than 8 kbit/s: that is the lowest rate of
+// layer 3, and of layer 2 at the half sample rates (layer 1 starts at
+// 32 kbit/s), so one bound serves both tags, which the system hands to the
+// same converter. A smaller byte rate is a header that belies its frames,
+// and the player works out a segment's bytes from it: a segment comes to a
+// few dozen bytes, less than a frame, and the converter keeps chunks of
+// less than about a hundred bytes for ever. The player, which waits for its
+// chunks after a stop, then waits for ever. At this bound a tenth of a
+// second of a segment is a hundred bytes; real segments last longer.
+const unsigned kMpegLowestByteRate = 1000;
 
 class FormatBytes {
 public:
@@ -72,10 +82,14 @@ bool FramesAgree(const WAVEFORMATEX& format, unsigned containerBits) {
 bool IsPcmBits(unsigned bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 bool IsFloatBits(unsigned bits) { return bits == 32 || bits == 64; }
 
+// From the lowest byte rate on, a frame takes at least a byte at every
+// sample rate that passes: the converter always has something to divide by.
+static_assert(static_cast<unsigned long long>(kMpegLowestByteRate) * kMpegSamplesPerFrame >= kMaxSampleRate,
+              "a frame at the lowest MPEG byte rate takes a byte");
 bool MpegAgrees(const WAVEFORMATEX& format) {
     const unsigned long long frameBytesTimesRate =
         static_cast<unsigned long long>(format.nAvgBytesPerSec) * kMpegSamplesPerFrame;
-    return frameBytesTimesRate >= format.nSamplesPerSec && frameBytesTimesRate <= 0xFFFFFFFFull;
+    return format.nAvgBytesPerSec >= kMpegLowestByteRate && frameBytesTimesRate <= 0xFFFFFFFFull;
 }
 
 // Blocks of `samplesPerBlock` samples: the byte rate is the rate's blocks a

@@ -43,7 +43,8 @@ public:
     unsigned DataOffset() const { return dataOffset; }
     // The size that the "data" chunk states, or for a chunk that states 0
     // the whole frames after it to the file's end: the track's length
-    // counts it.
+    // counts it. A chunk of 0 bytes that other chunks follow, one after the
+    // other up to the file's end, holds no sound: 0.
     unsigned DataSize() const { return dataSize; }
     // How much of that sound the file really holds: less when the file ends
     // before its "data" chunk says. No byte beyond it can be played.
@@ -56,7 +57,11 @@ public:
     unsigned Read(char* buffer, unsigned size);
 
 private:
-    [[nodiscard]] bool FindChunks(unsigned long long end, WalkStop stop);
+    // What follows a "data" chunk of 0 bytes.
+    enum class AfterEmptyData { Sound, Chunks, Stopped };
+
+    [[nodiscard]] bool FindChunks(unsigned long long fileSize, WalkStop stop);
+    [[nodiscard]] AfterEmptyData WhatFollows(unsigned long long at, unsigned long long fileSize, WalkStop stop);
     [[nodiscard]] bool ReadAt(unsigned position, char* bytes, unsigned size);
     [[nodiscard]] bool ReadFormat(unsigned chunkSize);
 

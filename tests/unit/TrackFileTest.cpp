@@ -14,6 +14,7 @@ namespace {
 
 using wavefiles::Sound;
 using wavefiles::WriteFile;
+using wavefiles::WriteSparseFile;
 
 const unsigned kBuffer = TrackFile::kBufferBytes;
 
@@ -81,6 +82,42 @@ TEST(TrackFile, ReachesNoPositionPast2GB) {
     char byte = 0;
     EXPECT_EQ(closed.Read(&byte, 1), 0u);
     EXPECT_FALSE(closed.Open(TEXT("missing.wav")));
+}
+
+// A file larger than 2 GB: a read that would run past the last readable
+// byte stops there, whether it goes through the buffer or straight to the
+// caller, and what it gives are the file's own bytes.
+TEST(TrackFile, AReadRunningPast2GBStopsAtTheLastReadableByte) {
+    const unsigned long long kEnd = 0x7FFFFFFFull;  // the first position never read
+    const unsigned kAround = 64;                    // known bytes on each side of it
+    const std::string known = Sound(2 * kAround, 11);
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Ready());
+    // The file ends with the known bytes: a read that is not stopped gives
+    // them all, and never more than the room below holds.
+    ASSERT_TRUE(WriteSparseFile(L"large.wav", Sound(100), kEnd + kAround, kEnd - kAround, known));
+    struct Case {
+        const char* what;
+        unsigned before;  // bytes before the end where the read starts
+        unsigned count;
+    };
+    const Case cases[] = {
+        {"a small read through the buffer", 10, 40},
+        {"a read of one byte too many", 10, 11},
+        {"a read larger than the buffer", kAround, 2 * kBuffer},
+        {"a read of 4 GB - 1", 3, 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        TrackFile file;
+        ASSERT_TRUE(file.Open(TEXT("large.wav"))) << c.what;
+        EXPECT_EQ(file.Size(), kEnd + kAround) << c.what;
+        ASSERT_TRUE(file.Seek(static_cast<unsigned>(kEnd - c.before))) << c.what;
+        std::vector<char> room(c.count < 4 * kBuffer ? c.count : 4 * kBuffer, '\x5A');
+        const unsigned read = file.Read(room.data(), c.count);
+        ASSERT_EQ(read, c.before) << c.what;
+        EXPECT_EQ(std::string(room.data(), read), known.substr(kAround - c.before, c.before)) << c.what;
+        EXPECT_EQ(file.Read(room.data(), 1), 0u) << c.what << ": a read from the end";
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <mmreg.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,6 @@ std::vector<FormatCase> FormatCases() {
         {"GSM 6.10", Gsm(1, 65, 320), true},
         {"a tag of its own: the device decides", Format(0x7777, 2, 44100, 16, Le16(0)).body, true},
         {"MPEG layer-3 at 64 kbit/s", Mp3Fields(1, 22050, 8000), true},
-        {"MPEG layer-3 whose frame of 1152 samples just takes a byte", Mp3Fields(1, 22050, 20), true},
-        {"MPEG layer-3 at the highest byte rate whose frame the converter can work out",
-         Mp3Fields(2, 44100, 3728270), true},
 
         // Uncompressed sound whose block and byte rate disagree with its
         // channels, rate and bits: those two are worked out from the others.
@@ -119,25 +117,82 @@ std::vector<FormatCase> FormatCases() {
         {"GSM 6.10 in stereo", Gsm(2, 65, 320), false},
         {"GSM 6.10 with a block of 64 bytes", Gsm(1, 64, 320), false},
         {"GSM 6.10 with no samples in a block", Gsm(1, 65, 0), false},
-        {"MPEG layer-3 at 10 bytes a second", Mp3Fields(1, 22050, 10), false},
-        {"MPEG layer-3 whose frame of 1152 samples takes less than a byte", Mp3Fields(1, 22050, 19), false},
-        {"MPEG layer-3 whose frame's bytes overflow 32 bits", Mp3Fields(2, 44100, 3728271), false},
-        {"MPEG layer 1 or 2 at 10 bytes a second", Mp3Fields(1, 22050, 10, WAVE_FORMAT_MPEG), false},
         {"a tag of its own without channels", Format(0x7777, 0, 44100, 16, Le16(0)).body, false},
         {"a tag of its own without a block", FormatFields(0x7777, 2, 44100, 176400, 0, 16, Le16(0)), false},
     };
 }
 
-// Each "fmt " chunk as the player reads it from a track file: the reader
-// keeps what fits of it and never lets the extra size state more.
+// Whether the player hands the device the "fmt " chunk `chunk` as it reads
+// it from a track file: the reader keeps what fits of it and never lets the
+// extra size state more. Nothing when the file cannot be written or read.
+std::optional<bool> PlayableAsRead(const std::string& chunk) {
+    if (!WriteFile(L"format.wav", Riff({{"fmt ", chunk}, {"data", Sound(64)}}))) return std::nullopt;
+    WaveTrack track;
+    if (!track.Open(TEXT("format.wav"))) return std::nullopt;
+    return IsPlayableFormat(track.Format(), track.FormatBytes());
+}
+
 TEST(WaveFormatCheck, HandsTheDeviceOnlyFormatsWhoseFieldsAgree) {
     ScratchFolder scratch;
     ASSERT_TRUE(scratch.Ready());
-    for (const FormatCase& c : FormatCases()) {
-        ASSERT_TRUE(WriteFile(L"format.wav", Riff({{"fmt ", c.chunk}, {"data", Sound(64)}}))) << c.what;
-        WaveTrack track;
-        ASSERT_TRUE(track.Open(TEXT("format.wav"))) << c.what;
-        EXPECT_EQ(IsPlayableFormat(track.Format(), track.FormatBytes()), c.playable) << c.what;
+    for (const FormatCase& c : FormatCases()) EXPECT_EQ(PlayableAsRead(c.chunk), c.playable) << c.what;
+}
+
+struct MpegCase {
+    std::string what;
+    WORD tag;
+    WORD channels;
+    DWORD rate;
+    DWORD bytesPerSecond;
+    bool playable;
+};
+
+// MPEG formats (layer 3, and layers 1 and 2) at each bound of what they may
+// state, from both sides, and as tracks state them. Below 8 kbit/s, the
+// lowest bit rate of MPEG audio, the header belies its frames: a segment's
+// bytes worked out from it are less than a frame, and the system's
+// converter keeps such a chunk for ever; below 20 bytes a second at
+// 22.05 kHz it divided by zero. Past the byte rate whose frame's bytes times
+// the sample rate fit 32 bits its arithmetic wraps.
+std::vector<MpegCase> MpegCases() {
+    std::vector<MpegCase> cases;
+    for (const WORD tag : {WORD{WAVE_FORMAT_MPEGLAYER3}, WORD{WAVE_FORMAT_MPEG}}) {
+        const std::string kind = tag == WAVE_FORMAT_MPEGLAYER3 ? "layer 3, " : "layers 1 and 2, ";
+        for (const DWORD rate : {8000u, 11025u, 22050u, 44100u, 48000u}) {
+            const std::string at = std::to_string(rate) + " Hz, ";
+            cases.push_back({kind + at + "999 bytes a second", tag, 1, rate, 999, false});
+            cases.push_back({kind + at + "1000 bytes a second", tag, 1, rate, 1000, true});
+        }
+        cases.push_back({kind + "the highest byte rate whose frame fits", tag, 2, 44100, 3728270, true});
+        cases.push_back({kind + "the next byte rate", tag, 2, 44100, 3728271, false});
+        // The sample rates of every format, at the lowest byte rate: at
+        // 768 kHz a frame of it is a byte and a half.
+        cases.push_back({kind + "99 Hz", tag, 1, 99, 1000, false});
+        cases.push_back({kind + "100 Hz", tag, 1, 100, 1000, true});
+        cases.push_back({kind + "768 kHz", tag, 1, 768000, 1000, true});
+        cases.push_back({kind + "768001 Hz", tag, 1, 768001, 1000, false});
+        cases.push_back({kind + "no channels", tag, 0, 22050, 4000, false});
+    }
+    const WORD mp3 = WAVE_FORMAT_MPEGLAYER3;
+    // Real tracks, from 8 to 320 kbit/s.
+    cases.push_back({"8 kbit/s at 8 kHz", mp3, 1, 8000, 1000, true});
+    cases.push_back({"32 kbit/s at 22.05 kHz", mp3, 1, 22050, 4000, true});
+    cases.push_back({"128 kbit/s stereo at 44.1 kHz", mp3, 2, 44100, 16000, true});
+    cases.push_back({"320 kbit/s stereo at 48 kHz", mp3, 2, 48000, 40000, true});
+    // Headers that belie their frames.
+    cases.push_back({"10 bytes a second at 22.05 kHz", mp3, 1, 22050, 10, false});
+    cases.push_back({"19 bytes a second at 22.05 kHz", mp3, 1, 22050, 19, false});
+    cases.push_back({"20 bytes a second at 22.05 kHz", mp3, 1, 22050, 20, false});
+    cases.push_back({"100 bytes a second at 22.05 kHz", mp3, 1, 22050, 100, false});
+    cases.push_back({"200 bytes a second at 44.1 kHz", mp3, 1, 44100, 200, false});
+    return cases;
+}
+
+TEST(WaveFormatCheck, TakesMpegFormatsFromTheLowestBitRateToTheLargestFrame) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(scratch.Ready());
+    for (const MpegCase& c : MpegCases()) {
+        EXPECT_EQ(PlayableAsRead(Mp3Fields(c.channels, c.rate, c.bytesPerSecond, c.tag)), c.playable) << c.what;
     }
 }
 

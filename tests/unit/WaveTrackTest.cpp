@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "audio/WaveTrack.h"
 #include "tests/unit/DamagedTracks.h"
@@ -203,6 +204,99 @@ TEST(WaveTrack, AnUnfinishedHeaderHoldsTheSoundUpToTheFilesEnd) {
     }
 }
 
+// A "data" chunk that states 0 bytes: a recorder that never finished its
+// file, whose sound runs to the file's end, or a writer that had no sound
+// and went on with its other chunks, one after the other to the file's end,
+// which are no sound.
+struct EmptyDataCase {
+    damaged::TrackFile file;  // the name tells the case
+    unsigned expected;        // the sound that the track holds
+};
+
+// A 16-bit mono track whose "data" chunk states 0 bytes, `after` following
+// its header.
+std::string EmptyDataThen(const std::string& after) {
+    return damaged::WithStatedSizes(damaged::PlainFormat(), static_cast<std::uint32_t>(36 + after.size()), 0, after);
+}
+
+damaged::TrackFile Named(const char* what, const std::string& head, unsigned long long size = 0,
+                         unsigned long long tailAt = 0, const std::string& tail = "") {
+    return {what, head, size, tailAt, tail};
+}
+
+// The sound up to the file's end: its whole frames of 2 bytes.
+unsigned ToTheEnd(unsigned long long bytesAfter) { return static_cast<unsigned>(bytesAfter & ~1ull); }
+
+std::vector<EmptyDataCase> EmptyDataCases() {
+    using damaged::ChunkBytes;
+    using damaged::ChunkHeader;
+    const std::string list = ChunkBytes({"LIST", "INFOISFT" + Le32(4) + std::string("sox", 4)});
+    const std::string odd = ChunkBytes({"id3 ", "abc"});  // with its pad byte
+    const std::string silence(2000, '\0');
+    const std::string overrun = ChunkHeader("LIST", 101) + std::string(100, 'x');
+    const std::string sound = Sound(2001);
+    std::vector<EmptyDataCase> cases = {
+        {Named("a LIST chunk", EmptyDataThen(list)), 0},
+        {Named("several chunks, one of odd size with its pad byte",
+               EmptyDataThen(list + odd + ChunkBytes({"JUNK", std::string(30, '\0')}))),
+         0},
+        {Named("chunks of no bytes", EmptyDataThen(ChunkHeader("JUNK", 0) + ChunkHeader("JUNK", 0) + list)), 0},
+        {Named("a last chunk of odd size without its pad byte",
+               EmptyDataThen(list + odd.substr(0, odd.size() - 1))),
+         0},
+        {Named("silence", EmptyDataThen(silence)), 2000},
+        {Named("silence of 8-bit sound", EmptyDataThen(std::string(2000, '\x80'))), 2000},
+        {Named("sound", EmptyDataThen(sound)), 2000},
+        {Named("sound that begins like a chunk header", EmptyDataThen("LIST" + sound)), ToTheEnd(4 + sound.size())},
+        {Named("chunks whose last runs a byte past the end", EmptyDataThen(list + overrun)),
+         ToTheEnd(list.size() + overrun.size())},
+        {Named("chunks that stop a byte short of the end", EmptyDataThen(list + "x")), ToTheEnd(list.size() + 1)},
+        {Named("chunks that stop a header short of the end",
+               EmptyDataThen(list + ChunkHeader("JUNK", 0).substr(0, 7))),
+         ToTheEnd(list.size() + 7)},
+        {Named("an odd chunk, its pad byte and a byte more", EmptyDataThen(list + odd + "x")),
+         ToTheEnd(list.size() + odd.size() + 1)},
+        {Named("a chunk whose id is no text", EmptyDataThen(list + ChunkBytes({"LI\x01T", "abcd"}))),
+         ToTheEnd(list.size() + 12)},
+    };
+    // Past 2 GB: a chunk whose header can be read may end at the file's end
+    // beyond it; a chain whose next header lies beyond it cannot be followed,
+    // and what can be read of the file counts as sound.
+    const unsigned long long reach = 0x7FFFFFFFull;
+    const unsigned long long soundFrom = 44;
+    const unsigned long long large = 0x80000100ull;
+    const std::string toLarge = EmptyDataThen(ChunkHeader("JUNK", static_cast<std::uint32_t>(large - soundFrom - 8)));
+    cases.push_back({Named("a chunk that ends at the file's end past 2 GB", toLarge, large), 0});
+    cases.push_back({Named("a chunk header past 2 GB", toLarge, large + 16, large,
+                           ChunkHeader("LIST", 8) + std::string(8, 'x')),
+                     ToTheEnd(reach - soundFrom)});
+    // The chain's second header lies 4 GB past a header written inside the
+    // first chunk's body: a position cut to 32 bits would read that one,
+    // which leads exactly to the file's end.
+    const unsigned long long secondAt = (1ull << 32) + soundFrom + 16;
+    const std::string first = ChunkHeader("JUNK", 100);
+    std::string firstBody(100, '\0');
+    firstBody.replace(8, 8, ChunkHeader("LIST", 16));
+    const std::uint32_t second = static_cast<std::uint32_t>(secondAt - (soundFrom + 108) - 8);
+    cases.push_back({Named("a chunk header past 4 GB", EmptyDataThen(first + firstBody + ChunkHeader("JUNK", second)),
+                           secondAt + 24),
+                     ToTheEnd(reach - soundFrom)});
+    return cases;
+}
+
+TEST(WaveTrack, AnEmptyDataChunkThatChunksFollowToTheFilesEndHoldsNoSound) {
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Ready());
+    for (const EmptyDataCase& c : EmptyDataCases()) {
+        ASSERT_TRUE(c.file.Write(L"empty.wav")) << c.file.name;
+        WaveTrack track;
+        ASSERT_TRUE(track.Open(TEXT("empty.wav"))) << c.file.name;
+        EXPECT_EQ(track.DataOffset(), 44u) << c.file.name;
+        EXPECT_EQ(track.DataSize(), c.expected) << c.file.name;
+        EXPECT_EQ(track.ReadableSize(), c.expected) << c.file.name;
+    }
+}
+
 // Answers the walk's questions, and says stop from the `stopAt`-th on.
 struct CountingStop {
     unsigned asked = 0;
@@ -229,18 +323,24 @@ TEST(WaveTrack, AWalkThatCannotReachTheSoundEndsAtOnce) {
     }
 }
 
+// Opens `name` with a stop said from each of `stops` on: the track does not
+// open, and the walk asks nothing more once it has heard the stop.
+void ExpectEachStopToEndTheWalk(const TCHAR* name, std::initializer_list<unsigned> stops) {
+    for (unsigned stopAt : stops) {
+        CountingStop stop;
+        stop.stopAt = stopAt;
+        WaveTrack track;
+        EXPECT_FALSE(track.Open(name, stop.Stop())) << stopAt;
+        EXPECT_EQ(stop.asked, stopAt) << "the walk went on after the stop";
+    }
+}
+
 // The walk asks before every chunk, and the first stop ends it: a file of
 // many tiny chunks keeps no one busy after a stop.
 TEST(WaveTrack, AStopEndsTheWalkBetweenTwoChunks) {
     ScratchFolder folder;
     ASSERT_TRUE(damaged::TinyChunksWithoutSound().Write(L"tiny.wav"));
-    for (unsigned stopAt : {1u, 2u, 5000u}) {
-        CountingStop stop;
-        stop.stopAt = stopAt;
-        WaveTrack track;
-        EXPECT_FALSE(track.Open(TEXT("tiny.wav"), stop.Stop())) << stopAt;
-        EXPECT_EQ(stop.asked, stopAt) << "the walk went on after the stop";
-    }
+    ExpectEachStopToEndTheWalk(TEXT("tiny.wav"), {1u, 2u, 5000u});
     // Without a stop the same walk runs to the file's end and finds no sound.
     const std::string chunks(8 * 3000, '\0');
     ASSERT_TRUE(WriteFile(L"empty.wav", damaged::RiffHeader(36 + chunks.size()) +
@@ -249,6 +349,22 @@ TEST(WaveTrack, AStopEndsTheWalkBetweenTwoChunks) {
     WaveTrack track;
     EXPECT_FALSE(track.Open(TEXT("empty.wav"), never.Stop()));
     EXPECT_EQ(never.asked, 3001u) << "the format, then each empty chunk";
+}
+
+// The chunks after an empty "data" chunk are walked as those before it: a
+// stop ends the walk between two of them, and the track does not open.
+TEST(WaveTrack, AStopEndsTheWalkAfterAnEmptyDataChunk) {
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Ready());
+    std::string chunks;
+    for (unsigned k = 0; k < 3000; ++k) chunks += damaged::ChunkHeader("JUNK", 0);
+    ASSERT_TRUE(WriteFile(L"chunks.wav", EmptyDataThen(chunks)));
+    ExpectEachStopToEndTheWalk(TEXT("chunks.wav"), {3u, 4u, 2000u});
+    CountingStop never;
+    WaveTrack track;
+    ASSERT_TRUE(track.Open(TEXT("chunks.wav"), never.Stop()));
+    EXPECT_EQ(track.DataSize(), 0u);
+    EXPECT_EQ(never.asked, 3002u) << "the format, the sound, then each empty chunk";
 }
 
 // Sound that begins before 2 GB and runs on past it ends where the file can

@@ -951,6 +951,28 @@ std::string Mp3HeaderOfTenBytesASecond(const Track& track) {
     return wavefiles::Riff({{"fmt ", wavefiles::Mp3Fields(1, 22050, 10)}, {"data", track.data}});
 }
 
+// Silent MPEG layer-3 frames of 22.05 kHz mono at 32 kbit/s under a header
+// that states 20 bytes a second: a segment's bytes came to less than a
+// frame, the system's converter kept the chunk for ever, and after the
+// stopping right click nothing was heard again.
+std::string Mp3HeaderOfTwentyBytesASecond(const Track&) {
+    const std::string frame = std::string("\xFF\xF3\x40\xC4", 4) + std::string(100, '\0');
+    std::string frames;
+    for (int k = 0; k < 2296; ++k) frames += frame;
+    return wavefiles::Riff({{"fmt ", wavefiles::Mp3Fields(1, 22050, 20)}, {"data", frames}});
+}
+
+// A "data" chunk of no bytes and after it, to the file's end, a LIST chunk
+// of 2 MB. In GSM 6.10, 1625 bytes a second, those bytes would last past
+// the clicked segment when read as sound: loud noise.
+std::string EmptyDataBeforeALargeList(const Track&) {
+    using namespace wavefiles;
+    const Chunk gsm{"fmt ", FormatFields(WAVE_FORMAT_GSM610, 1, 8000, 1625, 65, 0, Le16(2) + Le16(320))};
+    const std::string list = damaged::ChunkBytes({"LIST", "INFO" + Sound(2 * 1024 * 1024 - 4)});
+    const std::uint32_t riffSize = static_cast<std::uint32_t>(4 + damaged::ChunkBytes(gsm).size() + 8 + list.size());
+    return damaged::WithStatedSizes(gsm, riffSize, 0, list);
+}
+
 std::vector<DamagedCase> DamagedCases() {
     std::vector<DamagedCase> cases;
     for (const damaged::TrackFile& file : damaged::Unplayable()) cases.push_back({file, Outcome::Dialog});
@@ -961,6 +983,8 @@ std::vector<DamagedCase> DamagedCases() {
         cases.push_back({{name, "", 0, 0, ""}, outcome, 32, build});
     };
     over("Mp3HeaderOfTenBytesASecond", Outcome::Dialog, &Mp3HeaderOfTenBytesASecond);
+    over("Mp3HeaderOfTwentyBytesASecond", Outcome::Dialog, &Mp3HeaderOfTwentyBytesASecond);
+    over("EmptyDataBeforeALargeList", Outcome::Dialog, &EmptyDataBeforeALargeList);
     over("ExtensibleHeaderAndAnOddChunk", Outcome::ExactSound, &ExtensibleTrack);
     over("PcmByteRateOffByOne", Outcome::ExactSound, &ByteRateOffByOne);
     over("PcmBlockOfTwiceTheFrame", Outcome::ExactSound, &BlockOfTwiceTheFrame);
