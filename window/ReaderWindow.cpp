@@ -128,8 +128,7 @@ void ReaderWindow::StartLoaded(bool loaded, CharCellArray* preparedCells) {
     const bool usersBook = loaded && BookLoader::Instance().HoldsTheBook();
     KeepPlaceInSettings(usersBook);
     if (!usersBook) return;
-    const int saved = static_cast<int>(GetPrivateProfileInt(SettingsSection(), ScrollKeyName(), 0, SettingsFile()));
-    ScrollDown(saved, 1);
+    OpenAtSavedPlace();
 }
 
 DisplayText ReaderWindow::CopyDisplayText(const BoundedArray<wchar_t>& text) {

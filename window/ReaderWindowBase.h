@@ -131,14 +131,23 @@ public:
     // Whether the page is the user's book, whose place the settings file
     // keeps: a page that stands in for it never overwrites that place.
     void KeepPlaceInSettings(bool keep) { placeKeptInSettings = keep; }
+    // Scrolls down from where the page stands by the place that the settings
+    // file holds (0 when it holds none), within the page, with the bar; the
+    // file is not written.
+    void OpenAtSavedPlace();
 
     static const TCHAR* SettingsFile() { return TEXT("quillor.ini"); }
     static const TCHAR* SettingsSection() { return TEXT("Start"); }
 
 protected:
+    // Who moves the page: only the reader's steps (keys, wheel, bar, chapter
+    // jumps, the page following the voice) are the place to remember.
+    enum class PlaceStep { Reader, Opening };
+
     int ClientHeight();
     void WriteScrollSetting();
-    void FinishScroll(int pixels, bool up, unsigned char updateBar);
+    void StepDown(int pixels, unsigned char updateBar, PlaceStep step);
+    void FinishScroll(int pixels, bool up, unsigned char updateBar, PlaceStep step);
     int OffsetWithinPage(long long offset) const;
     void PaintLayers();
 

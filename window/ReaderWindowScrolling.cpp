@@ -1,5 +1,6 @@
 // Scrolling of the page and the settings file that remembers where the
-// reader left off: every step is written at once, so there is no save at exit.
+// reader left off: every step that the reader takes is written at once, so
+// there is no save at exit.
 #include <limits.h>
 #include <stdio.h>
 #include <tchar.h>
@@ -24,10 +25,11 @@ void ReaderWindowBase::WriteScrollSetting() {
 }
 
 // Every step is told to the layers, in their order, with the requested step
-// rather than the change that the bounds allowed, and stored. The moved page
-// is painted before the settings file is written and the scroll bar redrawn:
-// it is what the reader waits for, and each of the two costs as much again.
-void ReaderWindowBase::FinishScroll(int pixels, bool up, unsigned char updateBar) {
+// rather than the change that the bounds allowed, and stored when it is the
+// reader's. The moved page is painted before the settings file is written and
+// the scroll bar redrawn: it is what the reader waits for, and each of the
+// two costs as much again.
+void ReaderWindowBase::FinishScroll(int pixels, bool up, unsigned char updateBar, PlaceStep step) {
     const unsigned layerCount = layers.count;
     for (unsigned i = 0; i < layerCount; ++i) {
         Layer* layer = layers.At(i);
@@ -41,7 +43,7 @@ void ReaderWindowBase::FinishScroll(int pixels, bool up, unsigned char updateBar
     Invalidate();
     // A window that is hidden, or holds its redraws, paints later.
     (void)UpdateWindow(hwnd);
-    WriteScrollSetting();
+    if (step == PlaceStep::Reader) WriteScrollSetting();
     if (updateBar == 1) {
         scrollBarPos = scrollOffset / ScrollRatio();
         SetScrollBarPos(scrollBarPos);
@@ -60,12 +62,26 @@ int ReaderWindowBase::OffsetWithinPage(long long offset) const {
 
 void ReaderWindowBase::ScrollUp(int pixels, unsigned char updateBar) {
     scrollOffset = OffsetWithinPage(static_cast<long long>(scrollOffset) - pixels);
-    FinishScroll(pixels, true, updateBar);
+    FinishScroll(pixels, true, updateBar, PlaceStep::Reader);
 }
 
 void ReaderWindowBase::ScrollDown(int pixels, unsigned char updateBar) {
+    StepDown(pixels, updateBar, PlaceStep::Reader);
+}
+
+void ReaderWindowBase::StepDown(int pixels, unsigned char updateBar, PlaceStep step) {
     scrollOffset = OffsetWithinPage(static_cast<long long>(scrollOffset) + pixels);
-    FinishScroll(pixels, false, updateBar);
+    FinishScroll(pixels, false, updateBar, step);
+}
+
+// The saved place may lie beyond this book (a shorter file, or one half
+// copied, stands in for the book for a run): the page opens at the nearest
+// place it has, and the file keeps the book's place until the reader moves.
+// A missing file, or one without a number, opens the page at its top and
+// stays as it is until the reader's first step writes the place.
+void ReaderWindowBase::OpenAtSavedPlace() {
+    const int saved = static_cast<int>(GetPrivateProfileInt(SettingsSection(), ScrollKeyName(), 0, SettingsFile()));
+    StepDown(saved, 1, PlaceStep::Opening);
 }
 
 void ReaderWindowBase::SetScrollBarPos(int position) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,32 +25,47 @@ int StartWithSavedOffset(const wchar_t* stored) {
     return reader.ScrollOffset();
 }
 
+// The text that "quillor.ini" holds for the place, or none.
+std::optional<std::wstring> SavedText() {
+    const wchar_t missing[] = L"\x01missing\x01";
+    wchar_t text[64];
+    GetPrivateProfileStringW(L"Start", L"MarrowgateNineVertshift", missing, text, 64, L"quillor.ini");
+    if (std::wstring(text) == missing) return std::nullopt;
+    return std::wstring(text);
+}
+
 // The cells of the started book, counted from its text: the title line of
 // 32 units and 1699 lines of 170 to 173 (1 to 4 digits), each with the CR
 // that closes it; its 1700 LFs take none.
 const unsigned kStartedBookCells = 292852;
 }  // namespace
 
-TEST(StartUp, OpensAtTheSavedOffsetAndWritesItBack) {
-    EXPECT_EQ(StartWithSavedOffset(L"5000"), 5000);
-    EXPECT_EQ(SavedScrollOffset(), 5000);
+// Opening is no step of the reader's: the file keeps its text as it was,
+// even where the number could be written shorter.
+TEST(StartUp, OpensAtTheSavedOffsetAndLeavesTheFileAsItWas) {
+    EXPECT_EQ(StartWithSavedOffset(L"05000"), 5000);
+    EXPECT_EQ(SavedText(), std::wstring(L"05000"));
 }
 
-TEST(StartUp, WithoutASavedOffsetOpensAtTheTopAndWritesZero) {
+// Without a saved place nothing is written until the reader moves; the first
+// step then writes the place.
+TEST(StartUp, WithoutASavedOffsetOpensAtTheTopAndWritesOnlyTheFirstStep) {
     EXPECT_EQ(StartWithSavedOffset(nullptr), 0);
-    EXPECT_EQ(SavedScrollOffset(), 0);
+    EXPECT_FALSE(SavedText().has_value());
+    SendMessage(StartedReader().Hwnd(), WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_EQ(SavedScrollOffset(), 300);
 }
 
 TEST(StartUp, ASavedOffsetBeyondTheBookOpensAtTheLastRow) {
     const int offset = StartWithSavedOffset(L"999999999");
     EXPECT_EQ(offset, StartedReader().MaxScroll());
     EXPECT_GT(offset, 0);
-    EXPECT_EQ(SavedScrollOffset(), offset);
+    EXPECT_EQ(SavedScrollOffset(), 999999999);
 }
 
 // Whatever the file holds (a hand edit, a value written by another program),
 // the page opens within its range: a negative value at the top, never on a
-// blank page above it, and the offset it opened at is written back.
+// blank page above it; the file keeps what it holds until the reader moves.
 TEST(StartUp, ASavedOffsetOutsideThePageOpensAtItsNearestEnd) {
     struct SavedCase {
         const wchar_t* stored;
@@ -65,7 +81,7 @@ TEST(StartUp, ASavedOffsetOutsideThePageOpensAtItsNearestEnd) {
         SCOPED_TRACE(testing::Message() << "saved " << c.stored);
         const int offset = StartWithSavedOffset(c.stored);
         EXPECT_EQ(offset, c.atTheTop ? 0 : StartedReader().MaxScroll());
-        EXPECT_EQ(SavedScrollOffset(), offset);
+        EXPECT_EQ(SavedText(), std::wstring(c.stored));
         // The first row shown is the row at that offset.
         TextLayer& text = StartedReader().GetTextLayer();
         EXPECT_EQ(text.Cell(text.FirstVisible()).Top(), c.atTheTop ? text.Cell(0).Top() : offset);
@@ -74,6 +90,7 @@ TEST(StartUp, ASavedOffsetOutsideThePageOpensAtItsNearestEnd) {
 
 TEST(StartUp, TextThatIsNoNumberCountsAsNoSavedOffset) {
     EXPECT_EQ(StartWithSavedOffset(L"page nine"), 0);
+    EXPECT_EQ(SavedText(), std::wstring(L"page nine"));
 }
 
 // The page has the cells that its text takes, whatever ends the lines, and
@@ -186,7 +203,7 @@ TEST(StartUp, APageThatStandsInForTheBookLeavesTheSavedPlaceAlone) {
     }
     {
         // The saved place lies beyond this book: it opens at its last row,
-        // the character's, and writes that place.
+        // the character's, and keeps the place; the reader's step writes.
         WritePrivateProfileStringW(L"Start", L"MarrowgateNineVertshift", L"59668", L"quillor.ini");
         ScratchFolder elsewhere;
         ASSERT_TRUE(ScratchFolder::Write(L"book.txt", Utf16Bytes(nuls + blankLines + L" \t.\r\n")));
@@ -194,10 +211,67 @@ TEST(StartUp, APageThatStandsInForTheBookLeavesTheSavedPlaceAlone) {
         PumpMessages();
         EXPECT_GT(reader.MaxScroll(), 0);
         EXPECT_EQ(reader.ScrollOffset(), reader.MaxScroll()) << "one character among blanks";
-        EXPECT_EQ(SavedScrollOffset(), reader.ScrollOffset()) << "one character among blanks";
+        EXPECT_EQ(SavedScrollOffset(), 59668) << "one character among blanks";
+        SendMessage(reader.Hwnd(), WM_KEYDOWN, VK_UP, 0);
+        EXPECT_EQ(SavedScrollOffset(), reader.MaxScroll() - 20) << "one character among blanks";
     }
     reader.Start();  // the book again
     PumpMessages();
+}
+
+// A book shorter than the saved place (another file in its place for a run,
+// or the book half copied) opens at its last row and leaves the place to the
+// whole book, which opens there again. The reader's first step of any kind
+// writes the place that it reaches.
+TEST(StartUp, ABookShorterThanTheSavedPlaceOpensAtItsEndAndKeepsThePlace) {
+    std::string randomBytes = "\xFF\xFE";
+    std::mt19937 random(20240601);
+    for (int i = 0; i < 4000; ++i) randomBytes += static_cast<char>(random() & 0xFF);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } books[] = {
+        {"no-break spaces", Utf16Bytes(std::wstring(3000, L'\u00A0'))},
+        {"ideographic spaces", Utf16Bytes(std::wstring(3000, L'\u3000'))},
+        {"three short lines", Utf16Bytes(L"Marrowgate Nine\r\nOne.\r\nTwo.\r\n")},
+        {"the byte-order mark and random bytes", randomBytes},
+    };
+    const struct {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+    } steps[] = {
+        {"Page Down key", WM_KEYDOWN, VK_NEXT},
+        {"Up key", WM_KEYDOWN, VK_UP},
+        {"wheel away", WM_MOUSEWHEEL, MAKEWPARAM(0, 120)},
+        {"scroll bar page up", WM_VSCROLL, SB_PAGEUP},
+        {"chapter 1", WM_COMMAND, MAKEWPARAM(IDM_CHAPTER_FIRST, 0)},
+    };
+    ReaderWindow& reader = StartedReader();
+    for (const auto& book : books) {
+        ScratchFolder elsewhere;
+        ASSERT_TRUE(ScratchFolder::Write(L"book.txt", book.bytes));
+        for (const auto& step : steps) {
+            SCOPED_TRACE(testing::Message() << book.what << ", " << step.what);
+            WritePrivateProfileStringW(L"Start", L"MarrowgateNineVertshift", L"50000", L"quillor.ini");
+            reader.Start();
+            PumpMessages();
+            TextLayer& text = reader.GetTextLayer();
+            ASSERT_GT(text.CellCount(), 0u) << "the book counts as empty";
+            EXPECT_GT(reader.MaxScroll(), 0);
+            EXPECT_LT(reader.MaxScroll(), 50000);
+            EXPECT_EQ(reader.ScrollOffset(), reader.MaxScroll());
+            EXPECT_EQ(text.Cell(text.FirstVisible()).Top(), reader.MaxScroll()) << "the last row is not the first shown";
+            EXPECT_EQ(SavedText(), std::wstring(L"50000")) << "start-up";
+            SendMessage(reader.Hwnd(), step.message, step.wParam, 0);
+            EXPECT_EQ(SavedScrollOffset(), reader.ScrollOffset()) << "the step";
+        }
+    }
+    WritePrivateProfileStringW(L"Start", L"MarrowgateNineVertshift", L"50000", L"quillor.ini");
+    reader.Start();  // the whole book again
+    PumpMessages();
+    EXPECT_EQ(reader.ScrollOffset(), 50000);
+    EXPECT_EQ(SavedScrollOffset(), 50000);
 }
 
 namespace {

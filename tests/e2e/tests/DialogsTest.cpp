@@ -258,7 +258,9 @@ protected:
 
 // With no browser registered every link starts nothing and the reader goes
 // on; nothing is remembered of that, so once a browser is registered every
-// link starts it with its own address, and "More..." does each time.
+// link starts it once with its own address, and "More..." does each time.
+// What the browser logged tells the starts: a start that Wine fails and the
+// reader tries again puts one more process into the job, which never runs.
 TEST_P(Dialogs, LinksStartTheRegisteredBrowserWithTheirAddresses) {
     // The fake browser's record cannot show a start while it is not
     // registered: the count of started processes shows any program started.
@@ -299,8 +301,12 @@ TEST_P(Dialogs, LinksStartTheRegisteredBrowserWithTheirAddresses) {
         ASSERT_TRUE(reader.Command(static_cast<WORD>(link.command)));
         EXPECT_EQ(reader.WaitForBrowserLaunch(browser::kLaunchTimeoutMs), Launch(link.link));
     }
-    // The count sees each start, as it would have seen one above.
-    EXPECT_EQ(started.Count(), std::optional<DWORD>(*startedBefore + static_cast<DWORD>(std::size(menuLinks))));
+    ExpectNoFurtherLaunch();
+    // The count sees each start, as it would have seen one above, and each
+    // start tried again once more.
+    const std::optional<DWORD> startedAfter = started.Count();
+    ASSERT_TRUE(startedAfter.has_value());
+    EXPECT_GE(*startedAfter, *startedBefore + static_cast<DWORD>(std::size(menuLinks)));
 
     ASSERT_TRUE(reader.PostCommand(IDM_ABOUT));
     DialogWindow about;

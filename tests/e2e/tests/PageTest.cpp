@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -105,12 +107,27 @@ protected:
     }
 
     int Saved() { return settings::SavedScrollOffset().value_or(-99999); }
+
+    // Ends a run as the user does, with Exit.
+    static void Exit(ReaderSession& session) {
+        ASSERT_TRUE(session.PostCommand(IDM_EXIT));
+        ASSERT_TRUE(session.WaitForExit(2000).has_value());
+    }
+
+    // Puts the book back and starts the reader, which must open it at
+    // `place`: the first Page Down goes on from there.
+    void ExpectTheBookOpensAt(int place) {
+        ASSERT_TRUE(folder.AddSampleText());
+        ASSERT_TRUE(reader.StartReader(GetParam(), folder));
+        ASSERT_TRUE(reader.SendKey(VK_NEXT));
+        EXPECT_EQ(Saved(), place + 300) << "the book did not open at its place";
+    }
 };
 
 TEST_P(Page, ShowsTheBookInJustifiedRowsBetweenTheMargins) {
     StartWithBook(std::nullopt);
     EXPECT_EQ(reader.Title(), FirstLine(folder));
-    EXPECT_EQ(Saved(), 0) << "start-up writes the position it opened at";
+    EXPECT_FALSE(settings::SavedScrollOffset().has_value()) << "opening the book wrote a place";
     const std::vector<Band> bands = TextBands(reader.Screenshot());
     ASSERT_GE(bands.size(), 20u) << "a maximized page holds many rows";
     int justified = 0, unindented = 0;
@@ -278,11 +295,13 @@ TEST_P(Page, StopsAtTheTopAndAtTheLastRow) {
     ReaderSession again;
     ASSERT_TRUE(settings::SaveScrollOffset(99999999));
     ASSERT_TRUE(again.StartReader(GetParam(), folder));
+    EXPECT_EQ(Saved(), 99999999) << "opening wrote the place";
+    const Image atStart = again.Screenshot();
+    ASSERT_TRUE(again.SendKey(VK_NEXT));
     const int bottom = Saved();
     EXPECT_GT(bottom, 100000) << "the book is long";
     EXPECT_LT(bottom, 99999999);
-    ASSERT_TRUE(again.SendKey(VK_NEXT));
-    EXPECT_EQ(Saved(), bottom);
+    EXPECT_TRUE(again.Screenshot() == atStart) << "the book did not open at its last row";
     ASSERT_TRUE(again.SendKey(VK_PRIOR));
     EXPECT_EQ(Saved(), bottom - 300);
     ASSERT_TRUE(again.SendKey(VK_NEXT));
@@ -434,20 +453,6 @@ TEST_P(Page, WithoutTheBookTheMessageStandsInItsPlace) {
 TEST_P(Page, AnEmptyBookKeepsThePlaceSavedForTheBook) {
     ASSERT_TRUE(folder.Ready());
     ASSERT_TRUE(settings::SaveScrollOffset(50000));
-    {
-        // Sixty blank lines, then a character: the saved place lies beyond
-        // this book, so it opens at its last row, that character's, and
-        // writes that place.
-        ASSERT_TRUE(folder.WriteFile(kBookFile, Utf16Bytes(Repeated(L" \t\r\n", 60) + L" \tx \r\n")));
-        ReaderSession session;
-        ASSERT_TRUE(session.StartReader(GetParam(), folder));
-        EXPECT_EQ(TextBands(session.Screenshot()).size(), 1u) << "the one character at the top";
-        EXPECT_GT(Saved(), 0) << "the place of the last row";
-        EXPECT_LT(Saved(), 50000) << "the place of the last row";
-        ASSERT_TRUE(session.PostCommand(IDM_EXIT));
-        ASSERT_TRUE(session.WaitForExit(2000).has_value());
-    }
-    ASSERT_TRUE(settings::SaveScrollOffset(50000));
     const std::string nuls(600, '\0');
     const struct {
         const char* what;
@@ -477,12 +482,72 @@ TEST_P(Page, AnEmptyBookKeepsThePlaceSavedForTheBook) {
         EXPECT_EQ(Saved(), 50000) << "start-up";
         ASSERT_TRUE(session.SendKey(VK_NEXT));
         EXPECT_EQ(Saved(), 50000) << "Page Down";
-        ASSERT_TRUE(session.PostCommand(IDM_EXIT));
-        ASSERT_TRUE(session.WaitForExit(2000).has_value());
+        Exit(session);
     }
-    ASSERT_TRUE(folder.AddSampleText());
-    ASSERT_TRUE(reader.StartReader(GetParam(), folder));
-    EXPECT_EQ(Saved(), 50000) << "the book opens at its place";
+    ExpectTheBookOpensAt(50000);
+}
+
+// The bytes of a UTF-16 file: the byte-order mark, then bytes of no sense
+// (always the same ones), as a damaged copy may hold.
+std::string MarkAndRandomBytes(size_t count) {
+    std::string bytes = "\xFF\xFE";
+    std::mt19937 random(20240601);
+    for (size_t i = 0; i < count; ++i) bytes += static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+// A "book.txt" shorter than the place saved for the book (another file in
+// its place for a run, or the book half copied) opens at its last row, but
+// opening it leaves the place to the book: the next start with the book
+// opens there. The reader's first step writes the place it reaches.
+TEST_P(Page, ABookShorterThanTheSavedPlaceOpensAtItsEndAndKeepsThePlace) {
+    ASSERT_TRUE(folder.Ready());
+    const struct {
+        const char* what;
+        std::string bytes;
+        // Where the page shows a row at all: the last one alone, at the top.
+        bool showsText;
+    } books[] = {
+        {"no-break spaces", Utf16Bytes(Repeated(std::wstring(40, L'\u00A0') + L"\r\n", 300)), false},
+        {"ideographic spaces", Utf16Bytes(Repeated(std::wstring(40, L'\u3000') + L"\r\n", 300)), false},
+        {"three short lines", Utf16Bytes(L"Marrowgate Nine\r\nThe first line.\r\nThe last line.\r\n"), true},
+        {"the byte-order mark and random bytes", MarkAndRandomBytes(4000), true},
+        {"sixty blank lines and a character", Utf16Bytes(Repeated(L" \t\r\n", 60) + L" \tx \r\n"), true},
+    };
+    for (const auto& book : books) {
+        SCOPED_TRACE(book.what);
+        ASSERT_TRUE(settings::SaveScrollOffset(50000));
+        ASSERT_TRUE(folder.WriteFile(kBookFile, book.bytes));
+        ReaderSession session;
+        ASSERT_TRUE(session.StartReader(GetParam(), folder));
+        EXPECT_EQ(Saved(), 50000) << "start-up";
+        const Image atStart = session.Screenshot();
+        const auto barAtStart = session.VerticalScrollBar();
+        ASSERT_TRUE(barAtStart.has_value());
+        if (book.showsText) {
+            EXPECT_EQ(TextBands(atStart).size(), 1u) << "the last row alone";
+        }
+        // At the last row Page Down stays there, and writes the place.
+        ASSERT_TRUE(session.SendKey(VK_NEXT));
+        const int end = Saved();
+        EXPECT_GT(end, 0) << "Page Down";
+        EXPECT_LT(end, 50000) << "Page Down";
+        EXPECT_TRUE(session.Screenshot() == atStart) << "the book did not open at its last row";
+        const auto barAtEnd = session.VerticalScrollBar();
+        ASSERT_TRUE(barAtEnd.has_value());
+        EXPECT_EQ(barAtStart->pos, barAtEnd->pos) << "the book did not open at its last row";
+        ASSERT_TRUE(session.SendKey(VK_PRIOR));
+        EXPECT_EQ(Saved(), std::max(end - 300, 0)) << "Page Up";
+        Exit(session);
+    }
+    // Opened and closed without a step, a short book leaves the book its place.
+    ASSERT_TRUE(settings::SaveScrollOffset(50000));
+    {
+        ReaderSession session;
+        ASSERT_TRUE(session.StartReader(GetParam(), folder));
+        Exit(session);
+    }
+    ExpectTheBookOpensAt(50000);
 }
 
 // A "book.txt" saved by another editor as UTF-8: no page of garbage and no
@@ -542,7 +607,7 @@ TEST_P(Page, DamagedFilesBesideTheBookStillShowItFromTheTop) {
     ASSERT_TRUE(settings::Write(kStartSection, kScrollKey, L"-2147483648"));
 
     ASSERT_TRUE(reader.StartReader(GetParam(), folder));
-    EXPECT_EQ(Saved(), 0);
+    EXPECT_EQ(Saved(), std::numeric_limits<int>::min()) << "opening wrote the place";
     EXPECT_EQ(reader.Title(), FirstLine(folder));
     const auto bar = reader.VerticalScrollBar();
     ASSERT_TRUE(bar.has_value());
