@@ -245,8 +245,8 @@ bool SoundPlayer::StreamRange() {
     }
     for (;;) {
         if (StopRequested()) return true;
-        // The device that kept its chunks has been given up, and with it
-        // the range in hand.
+        // The device kept its chunks too long: the range in hand ends with
+        // the playback.
         if (deviceFailed) return false;
         if (ring->IsCurrentSlotQueued()) {
             WaitForCurrentSlot();
@@ -452,7 +452,8 @@ void SoundPlayer::SleepUntilWoken() {
 void SoundPlayer::ResetDevice() {
     deviceReset = true;
     lastDeviceProgress = GetTickCount64();
-    // Should the device not drop its chunks, they play out instead.
+    // Should the device not drop its chunks, it is given up with them once
+    // it is overdue.
     (void)WaveOut::Reset(device.Get());
 }
 
