@@ -73,6 +73,7 @@ public:
         case WaveOutCall::Unprepare:
             if (held > 0) --held;
             lastReturn = now;
+            ++returned;
             break;
         case WaveOutCall::Close:
             // The system reports a thread's times to the thread itself.
@@ -92,6 +93,7 @@ public:
     // Processor time of the worker that closed the device last.
     std::atomic<double> workerCpuMs{-1};
     std::atomic<unsigned> writes{0};
+    std::atomic<unsigned> returned{0};  // chunks the device has given back
     // The flags every chunk is prepared with, or -1 for the player's own.
     std::atomic<long> chunkFlags{-1};
     // What was written, and where each chunk ended in it: kept while
@@ -164,8 +166,10 @@ struct FilledSilence {
     size_t partsAt = 0;                  // captured byte where sound that was not written begins
 };
 
+// A stopped playback is heard only up to its stop: the device drops what it
+// still holds. Only the first `mustHear` written bytes must all be heard.
 FilledSilence FindFilledSilence(const std::string& captured, const std::string& written,
-                                const std::vector<size_t>& chunkEnds, char silence) {
+                                const std::vector<size_t>& chunkEnds, size_t mustHear, char silence) {
     FilledSilence found;
     size_t matched = 0;
     size_t run = 0;
@@ -197,7 +201,7 @@ FilledSilence FindFilledSilence(const std::string& captured, const std::string& 
     }
     found.heard = matched;
     found.partsAt = captured.size();
-    if (matched < written.size()) found.otherBytes = true;
+    if (matched < mustHear) found.otherBytes = true;
     return found;
 }
 
@@ -315,9 +319,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Report(out, "start while playing to new first chunk (worst of 10)", Worst(restart), "ms");
 
     // 4. Silence filled in within a track: per sample format and set of chunk
-    // flags, playbacks of eight chunks from one of track 32's first
-    // segments, stopped and drained; the two flag sets take turns, so both
-    // meet the same load.
+    // flags, playbacks from one of track 32's first segments, stopped once
+    // the device has given back eight chunks (the stop drops those queued
+    // behind them), and drained; the two flag sets take turns, so both meet
+    // the same load.
     const FlagSet flagSets[] = {{"loop of one pass (BEGINLOOP|ENDLOOP)", WHDR_BEGINLOOP | WHDR_ENDLOOP},
                                 {"plain (0)", 0}};
     const FormatFolder formats[] = {
@@ -345,22 +350,26 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                 watch.written.clear();
                 watch.chunkEnds.clear();
                 watch.writes = 0;
+                watch.returned = 0;
                 watch.keepBytes = true;
                 RightClick(reader, kFirstOfTrack32 + static_cast<unsigned>(i % 5));
-                Pump(30000, [&] { return watch.writes.load() >= kChunksPerPlayback; });
+                Pump(30000, [&] { return watch.returned.load() >= kChunksPerPlayback; });
                 RightClick(reader, 0);
                 if (!player.WaitUntilIdle(30000)) break;
                 watch.keepBytes = false;
                 SilenceFigures& f = figures[set];
                 ++f.playbacks;
-                (void)e2e::audio::WaitForBytes(watch.written.size(), 5000);
+                const size_t mustHear = watch.chunkEnds.size() >= kChunksPerPlayback
+                                            ? watch.chunkEnds[kChunksPerPlayback - 1]
+                                            : watch.written.size();
+                (void)e2e::audio::WaitForBytes(mustHear, 5000);
                 const auto streams = e2e::audio::Streams();
                 if (streams.size() != 1) {
                     ++f.unreadable;
                     continue;
                 }
                 const FilledSilence found =
-                    FindFilledSilence(streams[0], watch.written, watch.chunkEnds, format.silence);
+                    FindFilledSilence(streams[0], watch.written, watch.chunkEnds, mustHear, format.silence);
                 if (found.otherBytes) {
                     ++f.unreadable;
                     if (f.unreadable == 1) {
