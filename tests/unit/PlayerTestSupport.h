@@ -80,6 +80,13 @@ public:
         std::lock_guard<std::mutex> guard(mutex);
         return reports;
     }
+    // Every report of playback `playback`, its end included, in order.
+    std::vector<Report> ReportsOf(unsigned playback) {
+        std::vector<Report> of;
+        for (const Report& r : AllReports())
+            if (r.playback == playback) of.push_back(r);
+        return of;
+    }
     int Missing() {
         std::lock_guard<std::mutex> guard(mutex);
         return missing;
@@ -105,6 +112,13 @@ private:
     std::vector<Report> reports;
     int missing = 0;
 };
+
+// The kinds of `reports` in order, as "SFE".
+inline std::string KindsOf(const std::vector<Report>& reports) {
+    std::string kinds;
+    for (const Report& r : reports) kinds += r.kind;
+    return kinds;
+}
 
 class CountingProbe : public WaveOutProbe {
 public:

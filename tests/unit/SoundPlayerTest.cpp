@@ -402,10 +402,7 @@ TEST_F(Playback, AStopANewStartOrLeavingDropsTheQueuedSound) {
         EXPECT_EQ(watch.Succeeded(WaveOutCall::Reset), 1u) << "the device was not told to drop its chunks";
         EXPECT_GT(watch.HeldAtReset(), 0) << "the queued chunks had all played out before the device was reset";
         ExpectDeviceClosedAsOftenAsOpened(watch);
-        std::vector<Report> ofFirst;
-        for (const Report& report : caseHost.AllReports())
-            if (report.playback == first) ofFirst.push_back(report);
-        EXPECT_EQ(ofFirst, atStop) << "the stopped playback reported on";
+        EXPECT_EQ(caseHost.ReportsOf(first), atStop) << "the stopped playback reported on";
         const auto streams = e2e::audio::Streams();
         ASSERT_EQ(streams.size(), c.ending == Ending::NewStart ? 2u : 1u);
         EXPECT_FALSE(e2e::SoundMismatch(streams[0], watch.Written(), silence, true))
@@ -436,20 +433,16 @@ public:
         return true;
     }
     MMRESULT Before(WaveOutCall call) override {
-        if (call == WaveOutCall::Reset && whenReset == WhenReset::GivesThemBack) HandOver();
+        if (call == WaveOutCall::Reset && whenReset == WhenReset::GivesThemBack) LetThrough(true);
         return CountingProbe::Before(call);
     }
-    // Later chunks reach the device at once; those kept so far never do.
-    void LetThrough() {
+    // Later chunks reach the device at once; those kept so far reach it
+    // after all when `handOverKept`, else never.
+    void LetThrough(bool handOverKept) {
         std::lock_guard<std::mutex> guard(mutex);
         keeping = false;
-        kept.clear();
-    }
-    // The chunks kept so far reach the device after all; later ones reach it at once.
-    void HandOver() {
-        std::lock_guard<std::mutex> guard(mutex);
-        keeping = false;
-        for (const Kept& k : kept) EXPECT_EQ(waveOutWrite(k.device, k.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        for (const Kept& k : handOverKept ? kept : std::vector<Kept>())
+            EXPECT_EQ(waveOutWrite(k.device, k.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
         kept.clear();
     }
     size_t KeptInAll() {
@@ -516,21 +509,15 @@ TEST_F(Playback, ADeviceThatKeepsItsChunksLeavesTheNextPlaybackToPlay) {
             // A chunk of 57 ms, a margin, and a margin more for one told to drop them.
             EXPECT_TRUE(casePlayer.WaitUntilIdle(10000)) << "the worker still waits for the device";
             EXPECT_EQ(keeping.KeptInAll(), 4u) << "written on past a full ring";
-            if (c.whenReset == WhenReset::GivesThemBackLate) keeping.HandOver();
-            if (c.whenReset == WhenReset::KeepsThem) keeping.LetThrough();
+            if (c.whenReset != WhenReset::GivesThemBack) keeping.LetThrough(c.whenReset == WhenReset::GivesThemBackLate);
             second = casePlayer.Play(1);
             ASSERT_NE(second, 0u);
             EXPECT_TRUE(casePlayer.WaitUntilIdle(kPlaybackTimeoutMs)) << "the next playback did not end";
         }
         SetWaveOutProbe(&probe);
-        std::string kinds;
-        for (const Report& report : caseHost.AllReports())
-            if (report.playback == first) kinds += report.kind;
-        EXPECT_EQ(kinds, c.kinds);
-        std::vector<Report> ofSecond;
-        for (const Report& report : caseHost.AllReports())
-            if (report.playback == second) ofSecond.push_back(report);
-        EXPECT_EQ(ofSecond, (std::vector<Report>{{'S', 1, second}, {'F', 1, second}, {'E', -1, second}}));
+        EXPECT_EQ(KindsOf(caseHost.ReportsOf(first)), c.kinds);
+        EXPECT_EQ(caseHost.ReportsOf(second),
+                  (std::vector<Report>{{'S', 1, second}, {'F', 1, second}, {'E', -1, second}}));
         EXPECT_EQ(caseHost.Missing(), 0);
         EXPECT_GE(keeping.Succeeded(WaveOutCall::Reset), 1u) << "the device was never told to drop its chunks";
         const unsigned kept = c.givenUp ? 4 : 0;
@@ -900,9 +887,7 @@ TEST_F(Playback, ASegmentBeyondItsTracksSoundBringsUpTheDialog) {
         (void)PlayWatched(caseHost, watching);
         EXPECT_EQ(caseHost.Missing(), c.dialogs) << c.what;
         EXPECT_TRUE(SameBytes(watching.Written(), c.written)) << c.what;
-        std::string kinds;
-        for (const Report& report : caseHost.AllReports()) kinds += report.kind;
-        EXPECT_EQ(kinds, c.kinds) << c.what;
+        EXPECT_EQ(KindsOf(caseHost.AllReports()), c.kinds) << c.what;
         EXPECT_EQ(watching.Succeeded(WaveOutCall::Open), c.opened) << c.what;
         EXPECT_EQ(watching.Succeeded(WaveOutCall::Open), watching.Succeeded(WaveOutCall::Close)) << c.what;
     }
