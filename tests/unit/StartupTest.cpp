@@ -4,7 +4,6 @@
 #include <array>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "tests/unit/FailingAllocations.h"
 #include "tests/unit/ScratchFolder.h"
 #include "tests/unit/StartedReader.h"
+#include "tests/unit/Utf16Bytes.h"
 #include "window/BookPreload.h"
 
 namespace {
@@ -224,9 +224,6 @@ TEST(StartUp, APageThatStandsInForTheBookLeavesTheSavedPlaceAlone) {
 // whole book, which opens there again. The reader's first step of any kind
 // writes the place that it reaches.
 TEST(StartUp, ABookShorterThanTheSavedPlaceOpensAtItsEndAndKeepsThePlace) {
-    std::string randomBytes = "\xFF\xFE";
-    std::mt19937 random(20240601);
-    for (int i = 0; i < 4000; ++i) randomBytes += static_cast<char>(random() & 0xFF);
     const struct {
         const char* what;
         std::string bytes;
@@ -234,7 +231,7 @@ TEST(StartUp, ABookShorterThanTheSavedPlaceOpensAtItsEndAndKeepsThePlace) {
         {"no-break spaces", Utf16Bytes(std::wstring(3000, L'\u00A0'))},
         {"ideographic spaces", Utf16Bytes(std::wstring(3000, L'\u3000'))},
         {"three short lines", Utf16Bytes(L"Marrowgate Nine\r\nOne.\r\nTwo.\r\n")},
-        {"the byte-order mark and random bytes", randomBytes},
+        {"the byte-order mark and random bytes", MarkAndRandomBytes(4000)},
     };
     const struct {
         const char* what;

@@ -3,6 +3,7 @@
 // The bytes of the UTF-16 little-endian files that the reader reads, made
 // from text and read back.
 
+#include <random>
 #include <string>
 
 // The bytes of a UTF-16 little-endian file holding `text`, with the
@@ -23,4 +24,13 @@ inline std::wstring Utf16Text(const std::string& bytes) {
     for (size_t at = 2; at + 1 < bytes.size(); at += 2)
         text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
     return text;
+}
+
+// A byte-order mark, then `count` bytes of no sense (always the same ones),
+// as a damaged copy of a UTF-16 file may hold.
+inline std::string MarkAndRandomBytes(size_t count) {
+    std::string bytes = "\xFF\xFE";
+    std::mt19937 random(20240601);
+    for (size_t i = 0; i < count; ++i) bytes += static_cast<char>(random() & 0xFF);
+    return bytes;
 }

@@ -13,7 +13,6 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -485,15 +484,6 @@ TEST_P(Page, AnEmptyBookKeepsThePlaceSavedForTheBook) {
         Exit(session);
     }
     ExpectTheBookOpensAt(50000);
-}
-
-// The bytes of a UTF-16 file: the byte-order mark, then bytes of no sense
-// (always the same ones), as a damaged copy may hold.
-std::string MarkAndRandomBytes(size_t count) {
-    std::string bytes = "\xFF\xFE";
-    std::mt19937 random(20240601);
-    for (size_t i = 0; i < count; ++i) bytes += static_cast<char>(random() & 0xFF);
-    return bytes;
 }
 
 // A "book.txt" shorter than the place saved for the book (another file in
