@@ -11,6 +11,12 @@ unsigned TimeToByte(unsigned ms, unsigned bytesPerSecond, unsigned limit) {
     if (exact >= static_cast<double>(limit)) return limit;
     return static_cast<unsigned>(exact);
 }
+
+// A compressed block holds many frames; a plain format's block is one frame,
+// a fraction of a millisecond.
+bool BlockOutlastsAMillisecond(unsigned blockAlign, unsigned bytesPerSecond) {
+    return static_cast<unsigned long long>(blockAlign) * 1000ull > bytesPerSecond;
+}
 }  // namespace
 
 unsigned OffsetAlignment(unsigned blockAlign) {
@@ -30,18 +36,22 @@ ByteRange RangeBytes(unsigned startMs, unsigned endMs, unsigned bytesPerSecond, 
     const unsigned limit = WholeFramesEnd(dataSize, blockAlign);
     if (endMs < startMs) startMs = endMs < 2 ? 0 : endMs - 2;
     ByteRange range;
-    if (after.known && startMs == after.endMs) {
+    range.start = TimeToByte(startMs, bytesPerSecond, limit);
+    if (range.start < limit) range.start -= range.start % align;
+    if (after.known && startMs >= after.endMs && range.start < after.endByte)
         range.start = after.endByte < limit ? after.endByte : limit;
-    } else {
-        range.start = TimeToByte(startMs, bytesPerSecond, limit);
-        if (range.start < limit) range.start -= range.start % align;
-    }
-    range.end = TimeToByte(endMs, bytesPerSecond, limit);
+    const unsigned exactEnd = TimeToByte(endMs, bytesPerSecond, limit);
+    range.end = exactEnd;
     if (range.end % align != 0) {
         range.end += align - range.end % align;
         if (range.end > limit) range.end = limit;
     }
     if (range.end < range.start) range.end = range.start;
+    range.lastUnit = range.end;
+    if (range.end > exactEnd && BlockOutlastsAMillisecond(blockAlign, bytesPerSecond)) {
+        const unsigned unitStart = exactEnd - exactEnd % align;
+        if (unitStart > range.start) range.lastUnit = unitStart;
+    }
     return range;
 }
 
@@ -53,6 +63,13 @@ unsigned NextChunkSize(unsigned remaining, unsigned blockAlign) {
     // unheard.
     if (align > kChunkBytes) return align < remaining ? align : remaining;
     return kChunkBytes - kChunkBytes % align;
+}
+
+unsigned NextChunkSize(const ByteRange& range, unsigned position, unsigned blockAlign) {
+    const unsigned remaining = range.end > position ? range.end - position : 0;
+    const unsigned size = NextChunkSize(remaining, blockAlign);
+    if (position < range.lastUnit && size > range.lastUnit - position) return range.lastUnit - position;
+    return size;
 }
 
 unsigned TrackDurationMs(unsigned dataSize, unsigned bytesPerSecond) {

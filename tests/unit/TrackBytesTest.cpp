@@ -51,40 +51,71 @@ TEST_P(RangeBytesTable, FallOnTheRightBytes) {
 INSTANTIATE_TEST_SUITE_P(Cases, RangeBytesTable, ::testing::ValuesIn(kRanges),
                          [](const ::testing::TestParamInfo<RangeCase>& info) { return TestNameFrom(info.param.what); });
 
-// A range that goes on right after the one before it on the same track (a
-// segment, the gap after it, the next segment) begins where that one ended:
-// at equal times they meet at the same byte, so no byte is heard twice.
+// A range that goes on after the one before it on the same track (a
+// segment, the gap after it, the next segment) begins no earlier than where
+// that one ended, so no byte is heard twice: at equal times they meet at the
+// same byte, and a later start that falls in the block the end before it was
+// rounded up to waits for that block's end.
 struct JoinCase {
     const char* what;
-    RangeCase before;  // its bytes are not checked here
+    unsigned rate, blockAlign, dataSize;
+    unsigned beforeStartMs, beforeEndMs;
     unsigned startMs, endMs;
-    unsigned start, end;
+    unsigned start, end;  // of the range after
 };
 
 const JoinCase kJoins[] = {
-    {"16-bit mono at an odd byte: the sample is not repeated", {"", 0, 10, 44100, 2, 50000, 0, 0}, 10, 20, 442, 882},
-    {"IMA ADPCM blocks of 1024 bytes: the block is not repeated", {"", 0, 100, 22311, 1024, 900000, 0, 0}, 100,
-     150, 3072, 4096},
-    {"MS ADPCM odd blocks in pairs", {"", 0, 2000, 11038, 5001, 900000, 0, 0}, 2000, 2500, 30006, 30006},
-    {"a range that begins later is rounded on its own", {"", 0, 10, 44100, 2, 50000, 0, 0}, 11, 20, 484, 882},
-    {"a range that begins earlier is rounded on its own", {"", 0, 10, 44100, 2, 50000, 0, 0}, 9, 20, 396, 882},
-    {"an end before the start keeps its 2 ms", {"", 0, 10, 44100, 2, 50000, 0, 0}, 10, 8, 264, 352},
+    {"16-bit mono at an odd byte: the sample is not repeated", 44100, 2, 50000, 0, 10, 10, 20, 442, 882},
+    {"IMA ADPCM blocks of 1024 bytes: the block is not repeated", 22311, 1024, 900000, 0, 100, 100, 150, 3072, 4096},
+    {"MS ADPCM odd blocks in pairs: a range within the pair is empty", 11038, 5001, 900000, 0, 2000, 2000, 2500,
+     30006, 30006},
+    {"a later start inside the block that the end before it was rounded up to", 11038, 5001, 900000, 0, 2000, 2100,
+     2900, 30006, 40008},
+    {"a range that begins after the sound before it ended is rounded on its own", 44100, 2, 50000, 0, 10, 11, 20,
+     484, 882},
+    {"a range that begins earlier is rounded on its own", 44100, 2, 50000, 0, 10, 9, 20, 396, 882},
+    {"an end before the start keeps its 2 ms", 44100, 2, 50000, 0, 10, 10, 8, 264, 352},
+    // 8-bit mono of 5001 bytes: the range before stops at the data's end,
+    // which no frame alignment may pass.
+    {"after a range that reached the track's odd last byte", 1000, 1, 5001, 1000, 9000, 9000, 9500, 5001, 5001},
+    {"after a range rounded up to the track's end", 1000, 2, 5000, 0, 4999, 4999, 6000, 5000, 5000},
+    // 44.1 kHz stereo near 2 GB: the end of the data's last whole frame.
+    {"near the end of a track of 2 GB", 176400, 4, 2147483647, 12173000, 12173903, 12173903, 12173950, 2147476492,
+     2147483644},
 };
 
-TEST(RangeBytesJoined, MeetTheRangeBeforeAtItsEndByte) {
+TEST(RangeBytesJoined, BeginNoEarlierThanTheRangeBeforeEnded) {
     for (const JoinCase& c : kJoins) {
-        const RangeCase& b = c.before;
-        const ByteRange before = RangeBytes(b.startMs, b.endMs, b.rate, b.blockAlign, b.dataSize);
-        const RangeJoin join{true, b.endMs, before.end};
-        const ByteRange range = RangeBytes(c.startMs, c.endMs, b.rate, b.blockAlign, b.dataSize, join);
+        const ByteRange before = RangeBytes(c.beforeStartMs, c.beforeEndMs, c.rate, c.blockAlign, c.dataSize);
+        const RangeJoin join{true, c.beforeEndMs, before.end};
+        const ByteRange range = RangeBytes(c.startMs, c.endMs, c.rate, c.blockAlign, c.dataSize, join);
         EXPECT_EQ(range.start, c.start) << c.what;
         EXPECT_EQ(range.end, c.end) << c.what;
-        const ByteRange alone = RangeBytes(c.startMs, c.endMs, b.rate, b.blockAlign, b.dataSize);
-        if (c.startMs == b.endMs && c.endMs >= c.startMs) {
-            EXPECT_EQ(range.start, before.end) << c.what << ": the two do not meet";
-        } else {
-            EXPECT_EQ(range.start, alone.start) << c.what << ": joined although the times differ";
-        }
+    }
+}
+
+// Where the unit that a range's end time falls in begins, when it goes to
+// the device as a chunk of its own: only for a block that lasts longer than
+// a millisecond, only when the end was rounded up into it, and only when the
+// range holds more than that unit.
+struct LastUnitCase {
+    const char* what;
+    unsigned startMs, endMs, rate, blockAlign, dataSize;
+    unsigned lastUnit;
+};
+
+const LastUnitCase kLastUnits[] = {
+    {"MS ADPCM pairs of blocks: the pair that 2000 ms falls in", 0, 2000, 11038, 5001, 900000, 20004},
+    {"IMA ADPCM blocks of 2048 bytes: the block that 2560 ms falls in", 0, 2560, 4006, 2048, 900000, 10240},
+    {"a range within one pair of blocks is that unit alone", 2100, 2400, 11038, 5001, 900000, 30006},
+    {"an end on a block's edge is not rounded", 0, 4090, 4006, 2048, 900000, 16384},
+    {"16-bit stereo frames last a fraction of a millisecond", 290, 1159, 176400, 4, 90000000, 204448},
+    {"a range cut off at the data's last whole block", 0, 9000, 4006, 2048, 20000, 18432},
+};
+
+TEST(RangeBytes, KnowWhereTheUnitTheirEndFallsInBegins) {
+    for (const LastUnitCase& c : kLastUnits) {
+        EXPECT_EQ(RangeBytes(c.startMs, c.endMs, c.rate, c.blockAlign, c.dataSize).lastUnit, c.lastUnit) << c.what;
     }
 }
 
@@ -143,6 +174,33 @@ TEST_P(ChunkSizesTable, CutTheRangeIntoChunksOfWholeBlocks) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChunkSizesTable, ::testing::ValuesIn(kChunkCases),
                          [](const ::testing::TestParamInfo<ChunkCase>& info) { return TestNameFrom(info.param.what); });
+
+// The chunks of a range whose last unit goes as a chunk of its own.
+TEST(ChunkSizes, StopWhereTheRangesLastUnitBegins) {
+    struct Case {
+        const char* what;
+        ByteRange range;
+        unsigned blockAlign;
+        std::vector<unsigned> chunks;
+    };
+    const Case cases[] = {
+        {"one chunk's worth becomes two", {0, 12288, 10240}, 2048, {10240, 2048}},
+        {"a long range: chunks of whole blocks, then up to the unit, then the unit", {0, 30720, 28672}, 2048,
+         {8192, 8192, 12288, 2048}},
+        {"the unit alone", {10240, 12288, 10240}, 2048, {2048}},
+        {"no unit of its own", {0, 30006, 30006}, 5001, {10002, 10002, 10002}},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned> chunks;
+        for (unsigned position = c.range.start; position < c.range.end;) {
+            const unsigned size = NextChunkSize(c.range, position, c.blockAlign);
+            if (size == 0) break;
+            chunks.push_back(size);
+            position += size;
+        }
+        EXPECT_EQ(chunks, c.chunks) << c.what;
+    }
+}
 
 TEST(ChunkSizes, OfRangesAtTheEdges) {
     EXPECT_EQ(NextChunkSize(0, 2), 0u) << "nothing remains";
