@@ -28,10 +28,25 @@ public:
     // either way the slot points at no chunk after.
     void ReleaseChunk(HWAVEOUT device);
 
+    // What becomes of a chunk that holds the whole sound of a segment whose
+    // own range came out empty (the range before it was rounded up into the
+    // block that holds it): that segment takes the chunk over from the
+    // chunk's own range when the chunk begins to play. A chunk is taken over
+    // once.
+    enum class HandOver { None, Due, Done };
+
+    // A chunk put into the slot belongs to its range alone.
+    void ClearHandOver() {
+        handOver = HandOver::None;
+        handOverIndex = -1;
+    }
+
     WAVEHDR header;
     bool queued = false;
     bool lastChunk = false;
     PlayRangeBase range;
+    HandOver handOver = HandOver::None;
+    int handOverIndex = -1;  // the segment that takes the chunk over, while Due
 
 private:
     UniqueArray<char> chunk;

@@ -1,5 +1,13 @@
 #include "audio/SlotRing.h"
 
+bool SlotRing::SignalTo(HANDLE event) {
+    HANDLE own = nullptr;
+    const HANDLE process = GetCurrentProcess();
+    if (!event || !DuplicateHandle(process, event, process, &own, 0, FALSE, DUPLICATE_SAME_ACCESS)) return false;
+    wakeUp.Reset(own);
+    return true;
+}
+
 void SlotRing::QueueCurrentSlot() {
     CurrentSlot().queued = true;
     index = (index + 1) & kIndexMask;
@@ -29,4 +37,23 @@ bool SlotRing::Holds(const WAVEHDR* header) const {
         if (&slot.header == header) return true;
     }
     return false;
+}
+
+// The slot is told by the header's place, not by anything written in it.
+void SlotRing::MarkReturned(const WAVEHDR* header) {
+    for (unsigned i = 0; i < kSlotCount; ++i) {
+        if (&slots[i].header != header) continue;
+        returned[i].store(true);
+        if (wakeUp) (void)SetEvent(wakeUp.Get());
+        return;
+    }
+}
+
+bool SlotRing::TakeReturned(unsigned i) { return returned[i & kIndexMask].exchange(false); }
+
+bool SlotRing::AllQueuedReturned() const {
+    for (unsigned i = 0; i < kSlotCount; ++i) {
+        if (slots[i].queued && !returned[i].load()) return false;
+    }
+    return true;
 }

@@ -3,13 +3,22 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <atomic>
+
 #include "audio/PlayRange.h"
 #include "audio/PlaySlot.h"
+#include "base/KernelHandles.h"
 
 // The player's buffer slots in a ring, and the index of the current slot:
 // the one that the next chunk goes into. Chunks are written in ring order
 // and the device returns them in the order written. Only the player's worker
-// touches the ring.
+// touches the ring, but for the marks of returned chunks, which the device's
+// callback sets.
+//
+// The ring is what a device is opened with: its callback reaches this ring
+// and nothing else, and the ring signals the worker through a handle of its
+// own. So a device that the player has given up with its ring can still call
+// back when the player has gone, and touch nothing that was freed.
 class SlotRing {
 public:
     static constexpr unsigned kSlotCount = 4;
@@ -21,10 +30,15 @@ public:
     SlotRing(const SlotRing&) = delete;
     SlotRing& operator=(const SlotRing&) = delete;
 
+    // Takes a handle of its own to the event that a returned chunk sets;
+    // false when none can be had.
+    [[nodiscard]] bool SignalTo(HANDLE wakeUp);
+
     PlaySlot& Slot(unsigned i) { return slots[i & kIndexMask]; }
     PlaySlot& CurrentSlot() { return slots[index]; }
     const PlaySlot& CurrentSlot() const { return slots[index]; }
     PlaySlot& PreviousSlot() { return Slot(index + kIndexMask); }
+    unsigned PreviousIndex() const { return (index + kIndexMask) & kIndexMask; }
     // The slot after slot i; every i from the last slot up wraps to slot 0.
     PlaySlot& NextSlot(unsigned i) { return slots[i < kIndexMask ? i + 1 : 0]; }
     unsigned RingIndex() const { return index; }
@@ -46,7 +60,18 @@ public:
     // Whether `header` is the header of one of this ring's slots.
     bool Holds(const WAVEHDR* header) const;
 
+    // The device's callback: marks the slot whose header came back and
+    // signals. Any other header is none of this ring's and changes nothing.
+    void MarkReturned(const WAVEHDR* header);
+    // Whether slot i's chunk has come back since it was last taken; takes the mark.
+    [[nodiscard]] bool TakeReturned(unsigned i);
+    bool Returned(unsigned i) const { return returned[i & kIndexMask].load(); }
+    // Whether every chunk that the device holds has come back.
+    bool AllQueuedReturned() const;
+
 private:
     PlaySlot slots[kSlotCount];
     unsigned index = 0;
+    std::atomic<bool> returned[kSlotCount] = {};
+    UniqueKernelHandle wakeUp;
 };

@@ -20,10 +20,6 @@ struct WorkerStart {
 
 const DWORD kRequestedStackBytes = 1000;
 
-// How much longer than the sound of the chunk it plays a device may take to
-// give the chunk back, and how long one that was told to drop its chunks may
-// take to give them all back, before it counts as keeping them.
-const DWORD kDeviceSlackMs = 1500;
 }  // namespace
 
 SoundPlayer::SoundPlayer() {
@@ -34,13 +30,22 @@ SoundPlayer::SoundPlayer() {
     // Without the signal no worker could ever wait, and without a ring no
     // chunk could be written: StartThread refuses then.
     wakeUp.Reset(CreateEvent(nullptr, FALSE, FALSE, nullptr));
-    ring.reset(new (std::nothrow) SlotRing);
+    ring = NewRing();
+    canPlay = ring != nullptr;
+}
+
+std::unique_ptr<SlotRing> SoundPlayer::NewRing() const {
+    std::unique_ptr<SlotRing> made(new (std::nothrow) SlotRing);
+    if (!made || !made->SignalTo(wakeUp.Get())) return nullptr;
+    return made;
 }
 
 SoundPlayer::~SoundPlayer() { (void)Shutdown(INFINITE); }
 
+// Reads nothing that the worker changes: a ring is replaced on the worker
+// while a right click may come.
 unsigned SoundPlayer::StartThread() {
-    if (!wakeUp || !ring) return 0;
+    if (!canPlay) return 0;
     unsigned number = 0;
     {
         ScopedLock guard(AudioLock());
@@ -104,8 +109,8 @@ DWORD WINAPI SoundPlayer::ThreadMain(LPVOID parameter) {
     const unsigned number = start->number;
     UniqueKernelHandle previous(start->previous);
     delete start;
-    // At most one worker streams: the previous one has given its device back
-    // and left the ring empty once it has ended.
+    // At most one worker streams: once the previous one has ended, its device
+    // is closed or given up, and the ring in use holds no chunk.
     if (previous) (void)WaitForSingleObject(previous.Get(), INFINITE);
     previous.Reset();
     player->RunPlayback(number);
@@ -114,9 +119,9 @@ DWORD WINAPI SoundPlayer::ThreadMain(LPVOID parameter) {
 
 void SoundPlayer::RunPlayback(unsigned number) {
     playbackInHand = number;
+    givenUp.CloseReturned();
     ring->Restart();
     announceNext = true;
-    deviceFailed = false;
     rangeBefore = RangeJoin();
     CountDevicesOnce();
     // Without the sound library there is no device: the playback ends at
@@ -131,7 +136,7 @@ void SoundPlayer::RunPlayback(unsigned number) {
         if (opened != OpenResult::Opened) break;
         if (!StreamRange()) break;
         WaitForCurrentSlot();
-        going = !StopRequested() && !deviceFailed && Advance();
+        going = !StopRequested() && Advance();
     }
     Drain();
     // A stopped or replaced playback has already ended for whoever stopped it.
@@ -162,12 +167,11 @@ SoundPlayer::OpenResult SoundPlayer::OpenTrack() {
         if (!SegmentBeyondTheSound()) return OpenResult::Opened;
         // What is queued of the track is heard first, as before a change of track.
         if (!WaitForEmptyRing(true)) return OpenResult::Stopped;
-        return deviceFailed ? OpenResult::NoDevice : OpenResult::Unplayable;
+        return OpenResult::Unplayable;
     }
     track.Close();
     if (device) {
         if (!WaitForEmptyRing(true)) return OpenResult::Stopped;
-        if (deviceFailed) return OpenResult::NoDevice;
         CloseDevice();
     }
     return OpenWaveFile();
@@ -184,8 +188,10 @@ SoundPlayer::OpenResult SoundPlayer::OpenWaveFile() {
     if (!IsPlayableFormat(track.Format(), track.FormatBytes())) return OpenResult::Unplayable;
     if (SegmentBeyondTheSound()) return OpenResult::Unplayable;
     HWAVEOUT opened = nullptr;
+    // The device calls back with the ring it was opened with, which is all
+    // that its callback touches.
     const MMRESULT result = WaveOut::Open(&opened, &track.Format(), reinterpret_cast<DWORD_PTR>(&WaveOutCallback),
-                                          reinterpret_cast<DWORD_PTR>(this));
+                                          reinterpret_cast<DWORD_PTR>(ring.get()));
     // A format that no device takes is a track that cannot be played; no
     // device at all, or a busy one, is no fault of the track, and shows no
     // dialog.
@@ -220,6 +226,7 @@ void SoundPlayer::ComputeByteRange() {
     const ByteRange bytes = CurrentRangeBytes();
     startByte = bytes.start;
     endByte = bytes.end;
+    lastUnitByte = bytes.lastUnit;
     readPosition = startByte;
     rangeBefore.known = true;
     rangeBefore.endMs = ring->CurrentSlot().range.EndMilliseconds();
@@ -239,15 +246,16 @@ bool SoundPlayer::SegmentBeyondTheSound() const {
 bool SoundPlayer::StreamRange() {
     ComputeByteRange();
     chunksInRange = 0;
-    if (AtRangeEnd() || !track.SeekData(startByte)) {
+    if (AtRangeEnd()) {
+        EndEmptyRange();
+        return true;
+    }
+    if (!track.SeekData(startByte)) {
         EndRangeWithoutLastChunk();
         return true;
     }
     for (;;) {
         if (StopRequested()) return true;
-        // The device kept its chunks too long: the range in hand ends with
-        // the playback.
-        if (deviceFailed) return false;
         if (ring->IsCurrentSlotQueued()) {
             WaitForCurrentSlot();
             continue;
@@ -272,8 +280,8 @@ bool SoundPlayer::StreamRange() {
 }
 
 unsigned SoundPlayer::AllocateChunk(PlaySlot& slot) {
-    const unsigned remaining = endByte > readPosition ? endByte - readPosition : 0;
-    const unsigned size = NextChunkSize(remaining, track.Format().nBlockAlign);
+    const ByteRange range{startByte, endByte, lastUnitByte};
+    const unsigned size = NextChunkSize(range, readPosition, track.Format().nBlockAlign);
     if (!slot.NewChunk(size)) return 0;
     readPosition += size;
     return size;
@@ -311,20 +319,18 @@ SoundPlayer::FillResult SoundPlayer::FillCurrentSlot() {
         return FillResult::DeviceFailed;
     }
     slot.lastChunk = AtRangeEnd();
+    slot.ClearHandOver();
     return slot.lastChunk ? FillResult::Last : FillResult::More;
 }
 
 bool SoundPlayer::WriteCurrentSlot() {
     PlaySlot& slot = ring->CurrentSlot();
     AnnounceRangeIfDue();
-    // A device with nothing to play begins on this chunk now.
-    const bool deviceWasIdle = !ring->AnySlotQueued();
     if (WaveOut::Write(device.Get(), &slot.header) != MMSYSERR_NOERROR) {
         // Not written, so never returned: the slot is free again at once.
         slot.ReleaseChunk(device.Get());
         return false;
     }
-    if (deviceWasIdle) lastDeviceProgress = GetTickCount64();
     ring->QueueCurrentSlot();
     return true;
 }
@@ -355,30 +361,58 @@ void SoundPlayer::EndRangeWithoutLastChunk() {
     announceNext = true;
 }
 
+// A range that holds no byte of its own on a track whose chunk before it is
+// still with the device: the range before it ended at the end of the unit
+// its time falls in, and that unit, which went as a chunk of its own, holds
+// what this range would have held. A segment there is spoken while that
+// chunk plays, and is lit then.
+void SoundPlayer::EndEmptyRange() {
+    const int index = ring->CurrentSlot().range.SegmentIndex();
+    if (index != -1 && ring->PreviousSlot().queued) {
+        HandOver(ring->PreviousIndex(), index);
+        return;
+    }
+    EndRangeWithoutLastChunk();
+}
+
+// Already playing (the oldest the device holds), the chunk is taken over at
+// once; otherwise when the chunk before it comes back. A further segment in
+// the same chunk would have to share it: one block is the finest the sound
+// tells apart, and the first keeps it.
+void SoundPlayer::HandOver(unsigned i, int index) {
+    PlaySlot& slot = ring->Slot(i);
+    if (slot.handOver != PlaySlot::HandOver::None) return;
+    slot.handOver = PlaySlot::HandOver::Due;
+    slot.handOverIndex = index;
+    if (ring->OldestQueuedSlot() == static_cast<int>(i)) TakeOverIfDue(slot);
+}
+
+void SoundPlayer::TakeOverIfDue(PlaySlot& slot) {
+    if (slot.handOver != PlaySlot::HandOver::Due) return;
+    slot.handOver = PlaySlot::HandOver::Done;
+    if (!StopRequested()) {
+        SegmentFinished(slot.range.SegmentIndex());
+        SegmentStarted(slot.handOverIndex);
+    }
+    slot.range.SetSegmentIndex(slot.handOverIndex);
+}
+
 // ---------------------------------------------------------------------------
 // Returned chunks and the waits.
 
+// Touches the ring that the device was opened with and nothing else: a
+// device that was given up may call back after the player, its lock and
+// its wake-up event have gone, and its ring is never freed under it.
 void CALLBACK SoundPlayer::WaveOutCallback(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR parameter1,
                                            DWORD_PTR) {
-    if (message != WOM_DONE) return;
-    SoundPlayer* player = reinterpret_cast<SoundPlayer*>(instance);
-    const WAVEHDR* header = reinterpret_cast<const WAVEHDR*>(parameter1);
-    ScopedLock guard(AudioLock());
-    // A chunk of a device that was given up comes back to a ring that the
-    // player no longer uses: its slot number says nothing of the ring's.
-    if (!header || !player->ring->Holds(header) || header->dwUser >= SlotRing::kSlotCount) return;
-    player->returned[header->dwUser] = true;
-    (void)SetEvent(player->wakeUp.Get());
+    if (message != WOM_DONE || !instance) return;
+    reinterpret_cast<SlotRing*>(instance)->MarkReturned(reinterpret_cast<const WAVEHDR*>(parameter1));
 }
 
 bool SoundPlayer::HandleOldestReturned() {
     const int oldest = ring->OldestQueuedSlot();
     if (oldest < 0) return false;
-    {
-        ScopedLock guard(AudioLock());
-        if (!returned[oldest]) return false;
-        returned[oldest] = false;
-    }
+    if (!ring->TakeReturned(static_cast<unsigned>(oldest))) return false;
     lastDeviceProgress = GetTickCount64();
     OnBufferDone(ring->Slot(static_cast<unsigned>(oldest)).header);
     return true;
@@ -393,18 +427,23 @@ void SoundPlayer::OnBufferDone(WAVEHDR& header) {
     const unsigned i = static_cast<unsigned>(header.dwUser) & SlotRing::kIndexMask;
     ring->ReleaseSlot(i, device.Get());
     PlaySlot& slot = ring->Slot(i);
-    if (!slot.lastChunk || deviceFailed || StopRequested()) return;
-    SegmentFinished(slot.range.SegmentIndex());
-    // The slot after a range's last chunk always holds the range that
-    // follows, once that range has been put there. Its sound is on its way
-    // when its first chunk is with the device; otherwise it is lit when that
-    // chunk is written, and never when its track cannot be played.
+    if (StopRequested()) return;
     PlaySlot& next = ring->NextSlot(i);
-    if (next.queued) {
-        SegmentStarted(next.range.SegmentIndex());
-    } else {
-        announceNext = true;
+    if (slot.lastChunk) {
+        SegmentFinished(slot.range.SegmentIndex());
+        // The slot after a range's last chunk always holds the range that
+        // follows, once that range has been put there. Its sound is on its
+        // way when its first chunk is with the device; otherwise it is lit
+        // when that chunk is written, and never when its track cannot be
+        // played.
+        if (next.queued) {
+            SegmentStarted(next.range.SegmentIndex());
+        } else {
+            announceNext = true;
+        }
     }
+    // The chunk after this one, if the device has it, begins to play now.
+    if (next.queued) TakeOverIfDue(next);
 }
 
 void SoundPlayer::WaitForCurrentSlot() {
@@ -424,27 +463,20 @@ bool SoundPlayer::WaitForEmptyRing(bool stopEndsWait) {
     }
 }
 
-// Sleeps until the callback, a stop or a new playback signals, or until the
-// device is overdue. A stopped playback is not heard on, whatever the bytes
-// a chunk of its format holds: the device drops its chunks at once. A device
-// that keeps a chunk longer than it can take to play is told to drop them
-// too, and the playback ends; one that keeps them even then is given up.
+// Sleeps until the callback, a stop or a new playback signals, or until a
+// device that was told to drop its chunks is overdue. A device is never
+// hurried otherwise: one that wakes late or plays slowly is heard whole. A
+// stopped playback is not heard on, whatever the bytes a chunk of its format
+// holds: the device drops its chunks at once, and one that keeps them even
+// then is given up. A signal may come from a device given up before, whose
+// chunks have come back: it is closed then.
 void SoundPlayer::SleepUntilWoken() {
     if (device && !deviceReset && StopRequested()) ResetDevice();
-    if (WaitForSingleObject(wakeUp.Get(), MsUntilOverdue()) != WAIT_TIMEOUT) return;
-    if (!DeviceOverdue()) return;
-    if (!deviceFailed) {
-        deviceFailed = true;
-        // The segment being heard is heard no more; what the device gives
-        // back from now on was not heard either, and reports nothing.
-        const int oldest = ring->OldestQueuedSlot();
-        if (oldest >= 0 && !StopRequested())
-            SegmentFinished(ring->Slot(static_cast<unsigned>(oldest)).range.SegmentIndex());
-    }
-    if (!deviceReset) {
-        ResetDevice();
+    if (WaitForSingleObject(wakeUp.Get(), MsUntilOverdue()) != WAIT_TIMEOUT) {
+        givenUp.CloseReturned();
         return;
     }
+    if (!DeviceOverdue()) return;
     // Without a ring to go on with, the player can only wait on.
     if (!GiveUpDevice()) lastDeviceProgress = GetTickCount64();
 }
@@ -452,45 +484,30 @@ void SoundPlayer::SleepUntilWoken() {
 void SoundPlayer::ResetDevice() {
     deviceReset = true;
     lastDeviceProgress = GetTickCount64();
-    // Should the device not drop its chunks, it is given up with them once
-    // it is overdue.
     (void)WaveOut::Reset(device.Get());
 }
 
 DWORD SoundPlayer::MsUntilOverdue() const {
-    const int oldest = ring->OldestQueuedSlot();
-    if (!device || oldest < 0) return INFINITE;  // the device holds nothing: only a signal can come
-    unsigned long long allowed = kDeviceSlackMs;
-    const unsigned bytesPerSecond = track.Format().nAvgBytesPerSec;
-    if (!deviceReset && bytesPerSecond > 0) {
-        const unsigned long long bytes = ring->Slot(static_cast<unsigned>(oldest)).header.dwBufferLength;
-        allowed += (bytes * 1000 + bytesPerSecond - 1) / bytesPerSecond;
-    }
+    // A device that holds nothing, or was not told to drop what it holds,
+    // is waited for: only a signal can end the sleep.
+    if (!device || !deviceReset || !ring->AnySlotQueued()) return INFINITE;
+    const ULONGLONG allowed = dropAllowanceMs.load();
     const ULONGLONG passed = GetTickCount64() - lastDeviceProgress;
     if (passed >= allowed) return 0;
-    const unsigned long long left = allowed - passed;
-    return left < INFINITE ? static_cast<DWORD>(left) : INFINITE - 1;
+    return static_cast<DWORD>(allowed - passed);
 }
 
 bool SoundPlayer::DeviceOverdue() const {
     const int oldest = ring->OldestQueuedSlot();
     if (oldest < 0 || MsUntilOverdue() != 0) return false;
-    ScopedLock guard(AudioLock());
-    return !returned[oldest];
+    return !ring->Returned(static_cast<unsigned>(oldest));
 }
 
-// The device may still read the chunks, their headers and the ring they lie
-// in, and call back with them: none of it is freed, closed or reused.
 bool SoundPlayer::GiveUpDevice() {
-    SlotRing* fresh = new (std::nothrow) SlotRing;
+    std::unique_ptr<SlotRing> fresh = NewRing();
     if (!fresh) return false;
-    {
-        ScopedLock guard(AudioLock());
-        (void)ring.release();
-        ring.reset(fresh);
-        for (bool& mark : returned) mark = false;
-    }
-    (void)device.Release();
+    if (!givenUp.Take(device, ring)) return false;
+    ring = std::move(fresh);
     openTrack.FreeName();
     return true;
 }

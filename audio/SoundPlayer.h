@@ -3,8 +3,10 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <atomic>
 #include <memory>
 
+#include "audio/GivenUpDevices.h"
 #include "audio/PlayRange.h"
 #include "audio/SlotRing.h"
 #include "audio/TrackBytes.h"
@@ -19,14 +21,16 @@
 //
 // Threads: the user-interface thread starts and stops playbacks; the worker
 // does everything else, the derived class's calls included; the device's
-// callback only marks a returned buffer and wakes the worker. They meet under
+// callback only marks a returned buffer in the ring it was opened with and
+// wakes the worker. The worker and the user-interface thread meet under
 // AudioLock(), which no one holds across a file or device call, an
 // allocation or a report.
 //
-// A stop is heard at once: the device drops the chunks it holds. A device
-// that keeps its chunks longer than their sound lasts is told to drop them,
-// and one that keeps them even then is given up, chunks and all, so that
-// no device or codec can leave the player waiting for ever.
+// A device is waited for however late it gives its chunks back: one that
+// wakes late or plays slowly is heard whole. Only a stop (the user's, a new
+// playback's or the program's end) cuts the sound short: the device drops
+// the chunks it holds, and one that keeps them even then is given up, chunks
+// and all, into a list that closes it once they do come back.
 class SoundPlayer {
 public:
     SoundPlayer();
@@ -44,7 +48,8 @@ public:
     void RequestStop();
     // For leaving the program: stops, has the device drop what it still
     // holds, and waits up to `timeoutMs` for the worker. False when the
-    // worker still runs (it may be showing the purchase dialog).
+    // worker still runs: it may be showing the purchase dialog, or waiting
+    // out the time that a device told to drop its chunks is allowed.
     [[nodiscard]] bool Shutdown(DWORD timeoutMs);
     // Waits up to `timeoutMs` for the latest playback to end by itself; true
     // when no worker runs. From the thread that starts the playbacks.
@@ -55,6 +60,10 @@ public:
     // cannot be loaded leaves the player without a device. For the window,
     // once its first page is drawn, before any playback.
     void PrepareDevices();
+    // How long a device that was told to drop its chunks may go without
+    // giving one back before it is given up (1.5 s unless set). Nothing
+    // else is timed: without a stop the device is waited for.
+    void SetDropAllowance(DWORD milliseconds) { dropAllowanceMs.store(milliseconds); }
 
 protected:
     // Makes the next range the current slot's; false when the playback ends.
@@ -69,7 +78,8 @@ protected:
     // The current range's track cannot be played as a WAV file.
     virtual void FileMissing() = 0;
     // The worker's playback has ended without a stop: every chunk it wrote
-    // has come back and the device is closed.
+    // has come back and its device is closed (a device is only ever given
+    // up after a stop).
     virtual void PlaybackEnded() = 0;
 
     // The number of the playback that the worker carries out. Worker only.
@@ -88,6 +98,8 @@ private:
     static void CALLBACK WaveOutCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR parameter1,
                                          DWORD_PTR parameter2);
 
+    // A ring that signals the worker; null when memory or a handle is short.
+    std::unique_ptr<SlotRing> NewRing() const;
     void RunPlayback(unsigned number);
     void CountDevicesOnce();
     OpenResult OpenTrack();
@@ -105,6 +117,12 @@ private:
     bool AtRangeEnd() const { return readPosition >= endByte; }
     void CopyPreviousSlot();
     void EndRangeWithoutLastChunk();
+    void EndEmptyRange();
+    // Segment `index` takes over the chunk of slot `i` once it plays.
+    void HandOver(unsigned i, int index);
+    // The chunk of `slot` begins to play: a segment due to take it over is
+    // lit in place of the chunk's own range's.
+    void TakeOverIfDue(PlaySlot& slot);
     void AnnounceRangeIfDue();
 
     // Handles the oldest chunk if the device has returned it.
@@ -118,49 +136,53 @@ private:
     void SleepUntilWoken();
     void Drain();
     void CloseDevice();
-    // Has the device drop every chunk it holds; they come back at once.
+    // Has the device drop every chunk it holds. A device that works gives
+    // them back at once; one that keeps them is given up once it has gone
+    // the drop allowance without giving one back.
     void ResetDevice();
-    // How long the sleep before the device is overdue may last: until the
-    // oldest chunk it holds has had time to play, or, once the device has
-    // been told to drop its chunks, a margin alone.
+    // How long the sleep may last before a device that was told to drop its
+    // chunks is overdue; INFINITE for one that was not: it is waited for.
     DWORD MsUntilOverdue() const;
     // True when a device that had to give its chunks back has not.
     [[nodiscard]] bool DeviceOverdue() const;
-    // Leaves the device everything it holds and goes on with a ring of the
-    // player's own; false, and nothing changed, when no ring can be had.
+    // Leaves the device everything it holds, with the ring, to the list of
+    // given-up devices, and goes on with a new ring; false, and nothing
+    // changed, when no ring can be had.
     [[nodiscard]] bool GiveUpDevice();
 
     // Worker only.
     unsigned startByte = 0;
     unsigned readPosition = 0;
     unsigned endByte = 0;
+    unsigned lastUnitByte = 0;      // where the range's last unit begins (ByteRange::lastUnit)
     unsigned playbackInHand = 0;
     bool devicesCounted = false;    // the workers run one after another: no lock
     UniqueModule soundLibrary;      // empty: no library, so no device
     WaveTrack track;
     PlayRangeBase openTrack;        // names the track that `track` and `device` belong to
+    // The ring of the open device, which the device was opened with, and the
+    // device. Never empty once a playback can start: replaced by a new one
+    // when the device is given up.
+    std::unique_ptr<SlotRing> ring;
     WaveOutDevice device;           // the one open device: opened and closed by the worker
+    GivenUpDevices givenUp;
     bool deviceReset = false;
-    // The device kept its chunks too long: the playback ends.
-    bool deviceFailed = false;
-    // When the device last gave a chunk back, began on one or was reset.
+    // When the device last gave a chunk back, or was told to drop them.
     ULONGLONG lastDeviceProgress = 0;
     bool announceNext = false;      // the next range's start is reported by its first write
     unsigned chunksInRange = 0;
     RangeJoin rangeBefore;          // where the range before ended on the open track
 
-    // The worker's, but replaced under AudioLock(), which the callback holds
-    // to tell the ring's headers from those of a ring that was given up with
-    // its device. Never empty once a playback can start.
-    std::unique_ptr<SlotRing> ring;
+    std::atomic<DWORD> dropAllowanceMs{1500};
 
     // Under AudioLock().
-    bool returned[SlotRing::kSlotCount] = {};
     unsigned playbackNumber = 0;
     bool stopRequested = false;
 
-    // User-interface thread only.
+    // User-interface thread only, but for `canPlay`, which the constructor
+    // sets once.
+    bool canPlay = false;           // a wake-up signal and a ring were had
     UniqueKernelHandle worker;
     DWORD workerId = 0;  // kept as the thread's creation reports it; nothing reads it
-    UniqueKernelHandle wakeUp;  // auto-reset: set under the lock after every change
+    UniqueKernelHandle wakeUp;  // auto-reset: set after every change the worker waits for
 };

@@ -9,9 +9,11 @@ const DWORD kPlaybackStopMs = 1500;
 // audio lock, both of which static destruction removes once WinMain returns.
 int Leave(Application* application, int code) {
     if (!application->StopPlayback(kPlaybackStopMs)) {
-        // Still running (the purchase dialog is up): end the process here,
-        // before anything is destroyed under the worker. Nothing is lost,
-        // as every scroll step is already in the settings file.
+        // Still running (the purchase dialog is up, or a device that was
+        // told to drop its chunks has not yet given them back): end the
+        // process here, before anything is destroyed under the worker.
+        // Nothing is lost, as every scroll step is already in the settings
+        // file.
         ExitProcess(static_cast<UINT>(code));
     }
     return code;

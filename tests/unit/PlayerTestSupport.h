@@ -173,6 +173,7 @@ public:
             writes.push_back(header->dwBufferLength);
             written.append(header->lpData, header->dwBufferLength);
         }
+        if (call == WaveOutCall::Unprepare && header) returnedBytes += header->dwBufferLength;
     }
 
     unsigned Succeeded(WaveOutCall call) {
@@ -197,6 +198,12 @@ public:
         std::lock_guard<std::mutex> guard(mutex);
         return mostOpen;
     }
+    // The bytes of the chunks that the device has given back and the player
+    // has let go of: how far the sound has come.
+    unsigned long long ReturnedBytes() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return returnedBytes;
+    }
 
 private:
     std::mutex mutex;
@@ -215,6 +222,39 @@ private:
     int mostOpen = 0;
     std::vector<unsigned> writes;
     std::string written;
+    unsigned long long returnedBytes = 0;
+};
+
+// Records each segment report with how far the sound had come when it was
+// made, as "S1@20004": the bytes that the device had given back. A segment
+// is lit while the sound that holds it plays when it starts at the byte where
+// that sound's chunk begins and finishes where it ends.
+class PlacedReportsHost : public RecordingHost {
+public:
+    PlacedReportsHost(std::vector<TestSegment> segments, CountingProbe& device)
+        : RecordingHost(std::move(segments)), device(device) {}
+    void SegmentFinished(int index, unsigned playback) override {
+        Place('F', index);
+        RecordingHost::SegmentFinished(index, playback);
+    }
+    void SegmentStarted(int index, unsigned playback) override {
+        Place('S', index);
+        RecordingHost::SegmentStarted(index, playback);
+    }
+    std::vector<std::string> Placed() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return placed;
+    }
+
+private:
+    void Place(char kind, int index) {
+        const std::string report = kind + std::to_string(index) + "@" + std::to_string(device.ReturnedBytes());
+        std::lock_guard<std::mutex> guard(mutex);
+        placed.push_back(report);
+    }
+    CountingProbe& device;
+    std::mutex mutex;
+    std::vector<std::string> placed;
 };
 
 // Installs a probe for the life of a scope.

@@ -15,6 +15,7 @@
 #include "tests/e2e/harness/AudioCapture.h"
 #include "tests/e2e/harness/Wait.h"
 #include "tests/unit/DamagedTracks.h"
+#include "tests/unit/PlaybackFixture.h"
 #include "tests/unit/PlayerTestSupport.h"
 #include "tests/unit/ScratchFolder.h"
 #include "tests/unit/WaveFiles.h"
@@ -22,64 +23,6 @@
 namespace {
 
 using namespace wavefiles;
-
-// 16-bit stereo 44.1 kHz: 176.4 bytes a millisecond, 4 a frame.
-unsigned Byte(unsigned ms) { return ms * 1764 / 10; }
-const e2e::DeviceSilence kStereoSilence{4, '\0'};
-
-const DWORD kPlaybackTimeoutMs = 30000;
-
-class Playback : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(e2e::audio::Reset()); }
-
-    void AddTrack(const wchar_t* name, const std::string& bytes) { ASSERT_TRUE(WriteFile(name, bytes)); }
-
-    // Plays from `first` until the playback ends by itself.
-    unsigned PlayToTheEnd(unsigned first) {
-        const unsigned playback = player.Play(first);
-        EXPECT_NE(playback, 0u);
-        EXPECT_TRUE(player.WaitUntilIdle(kPlaybackTimeoutMs)) << "the playback did not end";
-        return playback;
-    }
-
-    // The captured streams, once `bytes` have arrived in all.
-    static std::vector<std::string> Captured(size_t bytes) {
-        EXPECT_TRUE(e2e::audio::WaitForBytes(bytes, 10000)) << "fewer than " << bytes << " bytes were played";
-        Sleep(100);  // anything beyond them would have arrived by now
-        return e2e::audio::Streams();
-    }
-
-    // A playback from segment 0 of `caseHost`'s table by a player of its
-    // own, its wave output watched by `watching`, until it ends by itself:
-    // its number.
-    unsigned PlayWatched(RecordingHost& caseHost, CountingProbe& watching) {
-        SetWaveOutProbe(&watching);
-        unsigned playback = 0;
-        {
-            SegmentAudioPlayer casePlayer(&caseHost);
-            playback = casePlayer.Play(0);
-            EXPECT_NE(playback, 0u);
-            EXPECT_TRUE(casePlayer.WaitUntilIdle(kPlaybackTimeoutMs)) << "the playback did not end";
-        }
-        SetWaveOutProbe(&probe);
-        return playback;
-    }
-
-    void ExpectDeviceClosedAsOftenAsOpened() { ExpectDeviceClosedAsOftenAsOpened(probe); }
-    static void ExpectDeviceClosedAsOftenAsOpened(CountingProbe& watched) {
-        EXPECT_EQ(watched.Succeeded(WaveOutCall::Open), watched.Succeeded(WaveOutCall::Close));
-        EXPECT_EQ(watched.Succeeded(WaveOutCall::Prepare), watched.Succeeded(WaveOutCall::Unprepare))
-            << "a prepared chunk was never given back";
-        EXPECT_LE(watched.MostOpenAtOnce(), 1);
-    }
-
-    ScratchFolder folder;
-    CountingProbe probe;
-    ProbeInstalled installed{probe};
-    RecordingHost host;
-    SegmentAudioPlayer player{&host};  // last: its worker ends before the rest goes
-};
 
 TEST_F(Playback, WritesARangeInChunksAndPlaysExactlyItsBytes) {
     const std::string sound = Sound(200000);
@@ -415,127 +358,6 @@ TEST_F(Playback, AStopANewStartOrLeavingDropsTheQueuedSound) {
     }
 }
 
-// A device, or a codec behind it, that keeps the chunks it is given: it
-// never plays them nor gives them back (the probe keeps them from the
-// system). Told to drop them, it keeps them still, gives them back then, or
-// gives them back long after, when the test hands them over.
-class KeepingDevice : public CountingProbe {
-public:
-    enum class WhenReset { KeepsThem, GivesThemBack, GivesThemBackLate };
-    explicit KeepingDevice(WhenReset whenReset) : whenReset(whenReset) {}
-
-    bool Withholds(HWAVEOUT device, WAVEHDR& header) override {
-        std::lock_guard<std::mutex> guard(mutex);
-        if (!keeping) return false;
-        kept.push_back({device, &header});
-        keptDevice = device;
-        ++keptInAll;
-        return true;
-    }
-    MMRESULT Before(WaveOutCall call) override {
-        if (call == WaveOutCall::Reset && whenReset == WhenReset::GivesThemBack) LetThrough(true);
-        return CountingProbe::Before(call);
-    }
-    // Later chunks reach the device at once; those kept so far reach it
-    // after all when `handOverKept`, else never.
-    void LetThrough(bool handOverKept) {
-        std::lock_guard<std::mutex> guard(mutex);
-        keeping = false;
-        for (const Kept& k : handOverKept ? kept : std::vector<Kept>())
-            EXPECT_EQ(waveOutWrite(k.device, k.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
-        kept.clear();
-    }
-    size_t KeptInAll() {
-        std::lock_guard<std::mutex> guard(mutex);
-        return keptInAll;
-    }
-    HWAVEOUT KeptDevice() {
-        std::lock_guard<std::mutex> guard(mutex);
-        return keptDevice;
-    }
-
-private:
-    struct Kept {
-        HWAVEOUT device;
-        WAVEHDR* header;
-    };
-    const WhenReset whenReset;
-    std::mutex mutex;
-    bool keeping = true;
-    std::vector<Kept> kept;
-    size_t keptInAll = 0;
-    HWAVEOUT keptDevice = nullptr;
-};
-
-// A device that keeps its chunks cannot leave the reader deaf. Once a chunk
-// has had time to play, or once a stop has had the device told to drop its
-// chunks, the device gets a margin; then it is told to drop them (the
-// playback ends, nothing stays lit) and, should it keep them even then, it is
-// given up with them: neither the chunks nor their headers are freed or
-// reused under it, and chunks that it gives back later, to a ring the player
-// no longer uses, change nothing. The next right click plays afresh.
-TEST_F(Playback, ADeviceThatKeepsItsChunksLeavesTheNextPlaybackToPlay) {
-    using WhenReset = KeepingDevice::WhenReset;
-    struct Case {
-        const char* what;
-        WhenReset whenReset;
-        bool stopped;
-        std::string kinds;  // of the first playback's reports, in order
-        bool givenUp;
-    };
-    const Case cases[] = {
-        {"kept even when dropped, while it plays", WhenReset::KeepsThem, false, "SFE", true},
-        {"kept even when dropped, after a stop", WhenReset::KeepsThem, true, "S", true},
-        {"given back when dropped, while it plays", WhenReset::GivesThemBack, false, "SFE", false},
-        {"given back when dropped, after a stop", WhenReset::GivesThemBack, true, "S", false},
-        {"given back long after, while the next playback plays", WhenReset::GivesThemBackLate, false, "SFE", true},
-    };
-    const std::string next = Sound(200000, 7);
-    AddTrack(L"a.wav", StereoTrack(Sound(800000, 8)));
-    AddTrack(L"b.wav", StereoTrack(next));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(e2e::audio::Reset());
-        KeepingDevice keeping(c.whenReset);
-        SetWaveOutProbe(&keeping);
-        RecordingHost caseHost({{L"a.wav", 0, 4000}, {L"b.wav", 100, 1000}});
-        unsigned first = 0, second = 0;
-        {
-            SegmentAudioPlayer casePlayer(&caseHost);
-            first = casePlayer.Play(0);
-            ASSERT_NE(first, 0u);
-            ASSERT_TRUE(e2e::WaitUntil([&] { return keeping.KeptInAll() == 4; }, 10000)) << "the ring was not filled";
-            if (c.stopped) casePlayer.RequestStop();
-            // A chunk of 57 ms, a margin, and a margin more for one told to drop them.
-            EXPECT_TRUE(casePlayer.WaitUntilIdle(10000)) << "the worker still waits for the device";
-            EXPECT_EQ(keeping.KeptInAll(), 4u) << "written on past a full ring";
-            if (c.whenReset != WhenReset::GivesThemBack) keeping.LetThrough(c.whenReset == WhenReset::GivesThemBackLate);
-            second = casePlayer.Play(1);
-            ASSERT_NE(second, 0u);
-            EXPECT_TRUE(casePlayer.WaitUntilIdle(kPlaybackTimeoutMs)) << "the next playback did not end";
-        }
-        SetWaveOutProbe(&probe);
-        EXPECT_EQ(KindsOf(caseHost.ReportsOf(first)), c.kinds);
-        EXPECT_EQ(caseHost.ReportsOf(second),
-                  (std::vector<Report>{{'S', 1, second}, {'F', 1, second}, {'E', -1, second}}));
-        EXPECT_EQ(caseHost.Missing(), 0);
-        EXPECT_GE(keeping.Succeeded(WaveOutCall::Reset), 1u) << "the device was never told to drop its chunks";
-        const unsigned kept = c.givenUp ? 4 : 0;
-        EXPECT_EQ(keeping.Succeeded(WaveOutCall::Prepare) - keeping.Succeeded(WaveOutCall::Unprepare), kept)
-            << "chunks given back were not let go, or chunks kept by the device were taken from it";
-        EXPECT_EQ(keeping.Calls(WaveOutCall::Unprepare), keeping.Succeeded(WaveOutCall::Unprepare))
-            << "a chunk was taken back that the device still held";
-        EXPECT_EQ(keeping.Succeeded(WaveOutCall::Open) - keeping.Succeeded(WaveOutCall::Close), kept ? 1u : 0u)
-            << "a device given up was closed, or one that gave its chunks back was not";
-        const auto streams = e2e::audio::Streams();
-        ASSERT_FALSE(streams.empty());
-        EXPECT_TRUE(HeardBytes(streams.back(), next.substr(Byte(100), Byte(1000) - Byte(100)), kStereoSilence))
-            << "the next playback's sound";
-        // What the device was given up with has come back by now, or never will.
-        if (c.givenUp) EXPECT_EQ(waveOutClose(keeping.KeptDevice()), MMSYSERR_NOERROR);
-    }
-}
-
 // A host that counts the reads of segment 1: the player reads it once to
 // build the gap before it and once more to make its range, after which the
 // worker's next wait is the one at the change of track.
@@ -552,7 +374,7 @@ public:
 // Requests the stop on the worker, as it hands back a chunk of the old
 // track while it waits at the change: with chunks still queued behind that
 // one, or with the last of them.
-class StopInTrackChangeWait : public CountingProbe {
+class StopInTrackChangeWait : public ResetWatch {
 public:
     StopInTrackChangeWait(CountingReadsHost& host, bool withLastChunk) : host(host), withLastChunk(withLastChunk) {}
     void StopWith(SoundPlayer* target) { player = target; }
@@ -565,7 +387,7 @@ public:
                 player->RequestStop();
             }
         }
-        return CountingProbe::Before(call);
+        return ResetWatch::Before(call);
     }
 
     std::atomic<bool> stopped{false};
@@ -578,8 +400,10 @@ private:
 };
 
 // The stop ends the wait at the change of track: the next track is not
-// opened, what the device still holds of the old track is dropped, nothing
-// more is lit, and the worker ends.
+// opened, what the device still holds of the old track is dropped (the
+// device is told to drop it while it still holds chunks, and fewer bytes are
+// heard than were written), nothing more is lit, and the worker ends. With
+// the old track's last chunk back, there is nothing left to drop.
 TEST_F(Playback, AStopWhileWaitingAtATrackChangeOpensNoNextTrack) {
     struct Case {
         const char* what;
@@ -612,12 +436,23 @@ TEST_F(Playback, AStopWhileWaitingAtATrackChangeOpensNoNextTrack) {
         EXPECT_EQ(stopping.Succeeded(WaveOutCall::Prepare), stopping.Succeeded(WaveOutCall::Unprepare)) << c.what;
         EXPECT_EQ(changeHost.Reports(), (std::vector<Report>{{'S', 0, playback}, {'F', 0, playback}}))
             << c.what << ": the next track's segment was lit after the stop";
+        const e2e::DeviceSilence silence{1, '\x80'};
+        const std::string written = stopping.Written();
+        ASSERT_EQ(written, first.substr(0, 32000)) << c.what << ": the old track was not written whole";
         ASSERT_TRUE(e2e::audio::WaitForBytes(1, 10000)) << c.what;
         Sleep(100);  // anything more would have arrived by now
         const auto streams = e2e::audio::Streams();
         ASSERT_EQ(streams.size(), 1u) << c.what;
-        EXPECT_FALSE(e2e::SoundMismatch(streams[0], first.substr(0, 32000), e2e::DeviceSilence{1, '\x80'}, true))
-            << c.what << ": other sound than the old track's";
+        if (c.withLastChunk) {
+            EXPECT_EQ(stopping.Succeeded(WaveOutCall::Reset), 0u) << c.what << ": nothing was left to drop";
+            EXPECT_TRUE(HeardBytes(streams[0], written, silence)) << c.what;
+        } else {
+            EXPECT_EQ(stopping.Succeeded(WaveOutCall::Reset), 1u) << c.what << ": the chunks held were not dropped";
+            EXPECT_GT(stopping.HeldAtReset(), 0) << c.what << ": every chunk had come back before the drop";
+            EXPECT_FALSE(e2e::SoundMismatch(streams[0], written, silence, true))
+                << c.what << ": other sound than the start of the old track's";
+            EXPECT_LT(streams[0].size(), written.size()) << c.what << ": every written chunk was heard";
+        }
     }
 }
 
@@ -957,6 +792,57 @@ TEST_F(Playback, ConsecutiveRangesMeetExactlyAndReachTheDeviceWhole) {
             << c.what;
         EXPECT_TRUE(e2e::audio::WaitForBytes(1, 10000)) << c.what << ": nothing was heard";
         EXPECT_EQ(watching.Succeeded(WaveOutCall::Prepare), watching.Succeeded(WaveOutCall::Unprepare)) << c.what;
+    }
+}
+
+// A segment that ends inside the block that the range before it was rounded
+// up to holds no byte of its own: every byte of its sound went with that
+// block, and none is heard twice. It is lit while that block plays, from the
+// byte the block begins at to the byte it ends at, between the segment
+// before it and the one after, so that no segment of the table goes unlit.
+// Where the block is one of several in the range's last chunk, it goes to
+// the device as a chunk of its own, so that its beginning can be seen.
+TEST_F(Playback, ASegmentInsideTheBlockTheRangeBeforeItEndsInIsLitWhileThatBlockPlays) {
+    struct Case {
+        const char* what;
+        std::string format;
+        std::string sound;
+        std::vector<TestSegment> table;
+        unsigned heardBytes;               // from byte 0, each once, in order
+        std::vector<std::string> placed;   // the reports, at the bytes given back
+    };
+    const std::vector<Case> cases = {
+        // 11038 bytes a second in pairs of blocks (10002 bytes, 906 ms), one
+        // a chunk: segment 0 to 2000 ms ends within bytes 20004 to 30006,
+        // and segment 1, to 2500 ms, lies wholly in them.
+        {"MS ADPCM mono in blocks of 5001 bytes",
+         MsAdpcmFields(1, 22050, 5001, MsAdpcmSamplesPerBlock(1, 5001)),
+         MsAdpcmSound(1, 5001, 20),
+         {{L"a.wav", 0, 2000}, {L"a.wav", 2000, 2500}, {L"a.wav", 2500, 8000}},
+         90018,
+         {"S0@0", "F0@20004", "S1@20004", "F1@30006", "S2@30006", "F2@90018"}},
+        // 4006 bytes a second in blocks of 2048 bytes (511 ms), several a
+        // chunk: segment 0 to 2560 ms ends within bytes 10240 to 12288, which
+        // go as a chunk of their own, and segment 1, 2600 to 3000 ms, lies
+        // wholly in them.
+        {"IMA ADPCM mono at 8 kHz in blocks of 2048 bytes",
+         ImaAdpcmFields(1, 8000, 2048, ImaAdpcmSamplesPerBlock(1, 2048)),
+         ImaAdpcmSound(1, 2048, 12),
+         {{L"a.wav", 0, 2560}, {L"a.wav", 2600, 3000}, {L"a.wav", 3100, 5000}},
+         20480,
+         {"S0@0", "F0@10240", "S1@10240", "F1@12288", "S2@14336", "F2@20480"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(e2e::audio::Reset());
+        SCOPED_TRACE(c.what);
+        AddTrack(L"a.wav", Riff({{"fmt ", c.format}, {"data", c.sound}}));
+        CountingProbe watching;
+        PlacedReportsHost caseHost(c.table, watching);
+        (void)PlayWatched(caseHost, watching);
+        EXPECT_EQ(caseHost.Missing(), 0);
+        EXPECT_TRUE(SameBytes(watching.Written(), c.sound.substr(0, c.heardBytes)));
+        EXPECT_EQ(caseHost.Placed(), c.placed);
+        EXPECT_EQ(watching.Succeeded(WaveOutCall::Prepare), watching.Succeeded(WaveOutCall::Unprepare));
     }
 }
 
