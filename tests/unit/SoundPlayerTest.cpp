@@ -532,7 +532,9 @@ TEST_F(Playback, ADeviceThatKeepsItsChunksLeavesTheNextPlaybackToPlay) {
         EXPECT_TRUE(HeardBytes(streams.back(), next.substr(Byte(100), Byte(1000) - Byte(100)), kStereoSilence))
             << "the next playback's sound";
         // What the device was given up with has come back by now, or never will.
-        if (c.givenUp) EXPECT_EQ(waveOutClose(keeping.KeptDevice()), MMSYSERR_NOERROR);
+        if (c.givenUp) {
+            EXPECT_EQ(waveOutClose(keeping.KeptDevice()), MMSYSERR_NOERROR);
+        }
     }
 }
 
