@@ -74,14 +74,46 @@ void ReaderWindowBase::StepDown(int pixels, unsigned char updateBar, PlaceStep s
     FinishScroll(pixels, false, updateBar, step);
 }
 
+namespace {
+// The saved place as the settings file's text gives it: leading blanks, an
+// optional sign and the decimal digits up to the first other character; text
+// without a digit there is 0. The system's own reading of a number wraps at
+// 32 bits, which would open a place past 2^31 at the top or anywhere within
+// the page; here a number beyond the int range stops at its nearest end,
+// which lies beyond every page. Digits that run to the end of a full buffer
+// are the start of a number longer than the buffer holds, and so beyond
+// every page too, whatever digits the buffer caught.
+int SavedPlaceFromText(const TCHAR* text, bool bufferFull) {
+    while (*text == TEXT(' ') || *text == TEXT('\t')) ++text;
+    const bool negative = *text == TEXT('-');
+    if (*text == TEXT('-') || *text == TEXT('+')) ++text;
+    // The magnitude stops growing one past INT_MAX, which is INT_MIN's.
+    const long long limit = static_cast<long long>(INT_MAX) + 1;
+    long long magnitude = 0;
+    const TCHAR* const digits = text;
+    while (*text >= TEXT('0') && *text <= TEXT('9')) {
+        magnitude = magnitude * 10 + (*text - TEXT('0'));
+        if (magnitude > limit) magnitude = limit;
+        ++text;
+    }
+    if (bufferFull && text != digits && *text == 0) magnitude = limit;
+    if (negative) return static_cast<int>(-magnitude);
+    return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
+}
+}  // namespace
+
 // The saved place may lie beyond this book (a shorter file, or one half
 // copied, stands in for the book for a run): the page opens at the nearest
 // place it has, and the file keeps the book's place until the reader moves.
 // A missing file, or one without a number, opens the page at its top and
 // stays as it is until the reader's first step writes the place.
 void ReaderWindowBase::OpenAtSavedPlace() {
-    const int saved = static_cast<int>(GetPrivateProfileInt(SettingsSection(), ScrollKeyName(), 0, SettingsFile()));
-    StepDown(saved, 1, PlaceStep::Opening);
+    TCHAR text[64];
+    const DWORD size = sizeof(text) / sizeof(text[0]);
+    DWORD length = GetPrivateProfileString(SettingsSection(), ScrollKeyName(), TEXT(""), text, size, SettingsFile());
+    if (length > size - 1) length = size - 1;
+    text[length] = 0;
+    StepDown(SavedPlaceFromText(text, length == size - 1), 1, PlaceStep::Opening);
 }
 
 void ReaderWindowBase::SetScrollBarPos(int position) {

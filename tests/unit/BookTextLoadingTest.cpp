@@ -133,7 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignCase{"Utf8WithMark", "\xEF\xBB\xBFHello world\r\n"},
         ForeignCase{"Utf8WithoutMark", "Caf\xC3\xA9 and \xD0\x9A\xD0\xBE\r\n"},
         ForeignCase{"EightBitText", "\xCA\xEE\xF2 and a cat\r\n"},
-        ForeignCase{"HalfAMark", "\xFF"}),
+        ForeignCase{"HalfAMark", "\xFF"},
+        // One byte of the mark in its place is no mark, whichever byte it is:
+        // text without a mark that begins with U+00FF or U+FE50, and the
+        // mark's bytes doubled.
+        ForeignCase{"MarksFirstByteThenANul", Utf16Bytes(L"\u00FF and a cat\r\n", false)},
+        ForeignCase{"MarksFirstByteTwice", Bytes("\xFF\xFF\x00H\x00i", 6)},
+        ForeignCase{"MarksSecondByteAfterAnother", Utf16Bytes(L"\uFE50 and a cat\r\n", false)},
+        ForeignCase{"MarksSecondByteTwice", Bytes("\xFE\xFE\x00H\x00i", 6)}),
     [](const ::testing::TestParamInfo<ForeignCase>& info) { return info.param.name; });
 
 // The units after the mark, as the loader is to see them.

@@ -28,8 +28,8 @@ int StartWithSavedOffset(const wchar_t* stored) {
 // The text that "quillor.ini" holds for the place, or none.
 std::optional<std::wstring> SavedText() {
     const wchar_t missing[] = L"\x01missing\x01";
-    wchar_t text[64];
-    GetPrivateProfileStringW(L"Start", L"MarrowgateNineVertshift", missing, text, 64, L"quillor.ini");
+    wchar_t text[512];
+    GetPrivateProfileStringW(L"Start", L"MarrowgateNineVertshift", missing, text, 512, L"quillor.ini");
     if (std::wstring(text) == missing) return std::nullopt;
     return std::wstring(text);
 }
@@ -65,21 +65,35 @@ TEST(StartUp, ASavedOffsetBeyondTheBookOpensAtTheLastRow) {
 
 // Whatever the file holds (a hand edit, a value written by another program),
 // the page opens within its range: a negative value at the top, never on a
-// blank page above it; the file keeps what it holds until the reader moves.
+// blank page above it, and a value past the end at the last row however many
+// digits it has, never wrapped around into the page or to its top; the file
+// keeps what it holds until the reader moves.
 TEST(StartUp, ASavedOffsetOutsideThePageOpensAtItsNearestEnd) {
     struct SavedCase {
-        const wchar_t* stored;
+        std::wstring stored;
         bool atTheTop;  // otherwise at the last row
     };
+    const std::wstring thirtyDigits = L"123456789012345678901234567890";
     const SavedCase cases[] = {
         {L"-40", true},
         {L"-1", true},
         {L"-2147483648", true},
+        {L"-2147483649", true},  // one below the int range
+        {L"-" + thirtyDigits, true},
         {L"2147483647", false},
+        {L"2000000000", false},
+        {L"2147483648", false},  // 2^31, one above the int range
+        {L"4294967295", false},  // 2^32 - 1, the unsigned range's end
+        {L"4294967296", false},  // 2^32, 0 within 32 bits
+        {L"18446744073709551616", false},  // 2^64, 0 within 64 bits
+        {thirtyDigits, false},
+        // More digits than the reader reads: whatever it read of them, the
+        // number goes on past any page.
+        {std::wstring(300, L'0') + L"1", false},
     };
     for (const SavedCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "saved " << c.stored);
-        const int offset = StartWithSavedOffset(c.stored);
+        const int offset = StartWithSavedOffset(c.stored.c_str());
         EXPECT_EQ(offset, c.atTheTop ? 0 : StartedReader().MaxScroll());
         EXPECT_EQ(SavedText(), std::wstring(c.stored));
         // The first row shown is the row at that offset.

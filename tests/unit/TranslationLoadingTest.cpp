@@ -196,6 +196,11 @@ TEST_F(TranslationFiles, AFileWithoutTheMarkLoadsNoPhrases) {
         {"UTF-8 with its mark", "\xEF\xBB\xBF" "1 0 3\r\nfirst\r\n"},
         {"8-bit text", "1 0 3\r\n\xEF\xE5\xF0\xE2\xFB\xE9\r\n"},
         {"big-endian UTF-16", "\xFE\xFF" + Utf16Bytes(L"1 0 3\r\n", false)},
+        // One byte of the mark in its place is no mark, whichever byte it is.
+        {"the mark's first byte, then another", std::string("\xFF\x00", 2) + Utf16Bytes(L"1 0 3\r\nfirst\r\n", false)},
+        {"the mark's first byte twice", "\xFF\xFF" + Utf16Bytes(L"1 0 3\r\nfirst\r\n", false)},
+        {"the mark's second byte after another", "\x50\xFE" + Utf16Bytes(L"1 0 3\r\nfirst\r\n", false)},
+        {"the mark's second byte twice", "\xFE\xFE" + Utf16Bytes(L"1 0 3\r\nfirst\r\n", false)},
     };
     for (const ForeignFile& file : files) {
         SCOPED_TRACE(file.what);
