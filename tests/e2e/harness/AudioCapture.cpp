@@ -10,10 +10,10 @@
 namespace e2e::audio {
 namespace {
 
-std::wstring StreamPath(const std::wstring& base, int index) {
+std::wstring StreamPath(const std::wstring& base, size_t index) {
     if (index == 0) return base;
     wchar_t suffix[16];
-    swprintf(suffix, 16, L".%04d", index);
+    swprintf(suffix, 16, L".%04u", static_cast<unsigned>(index));
     return base + suffix;
 }
 
@@ -28,10 +28,16 @@ std::optional<std::wstring> CaptureBase() {
     return DosPathFromUnix(Narrow(*unixPath));
 }
 
+std::optional<std::wstring> StreamFile(size_t index) {
+    const auto base = CaptureBase();
+    if (!base) return std::nullopt;
+    return StreamPath(*base, index);
+}
+
 bool Reset() {
     const auto base = CaptureBase();
     if (!base) return false;
-    for (int index = 0; index < 10000; ++index) {
+    for (size_t index = 0; index < 10000; ++index) {
         const std::wstring path = StreamPath(*base, index);
         if (!FileExists(path)) {
             if (index > 0) return true;  // the numbered files are made without gaps
@@ -46,7 +52,7 @@ std::vector<std::string> Streams() {
     std::vector<std::string> streams;
     const auto base = CaptureBase();
     if (!base) return streams;
-    for (int index = 0; index < 10000; ++index) {
+    for (size_t index = 0; index < 10000; ++index) {
         std::string bytes;
         if (!ReadWholeFile(StreamPath(*base, index), bytes)) {
             if (index > 0) break;

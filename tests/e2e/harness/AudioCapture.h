@@ -16,6 +16,9 @@ namespace e2e::audio {
 
 std::optional<std::wstring> CaptureBase();
 
+// The file of the `index`th opening of the device (counting from 0).
+std::optional<std::wstring> StreamFile(size_t index);
+
 // Removes every capture file; call before starting the program.
 bool Reset();
 

@@ -1,0 +1,36 @@
+// What the late sound device did, for a test program that ctest runs through
+// tests/e2e/tools/late_device.py: that driver holds each opening of the
+// device for a delay once its first bytes have come, then drains it into the
+// capture files that audio::Streams() reads, and records beside each stream
+// when its bytes came, when it began to play and when it was closed.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+namespace e2e::late {
+
+// How long the device holds each opening (QUILLORAS_LATE_DEVICE_DELAY_MS);
+// nothing, reported, when the program does not run through the driver.
+std::optional<DWORD> DelayMs();
+
+// Times in milliseconds since 1970, on the clock of NowMs.
+struct Opening {
+    std::optional<long long> firstBytesMs;  // the device got its first bytes
+    std::optional<long long> drainingMs;    // it began to play
+    std::optional<long long> closedMs;      // it was closed, all played
+};
+
+// The record of the `index`th opening of the device (counting from 0), as far
+// as it has come; empty before the opening has got its first bytes.
+Opening OpeningRecord(size_t index);
+
+// Removes the records and the capture files of earlier openings; call before
+// starting the program.
+bool Reset();
+
+// The system time, which is the driver's clock too (Wine reads the Unix one).
+long long NowMs();
+
+}  // namespace e2e::late
