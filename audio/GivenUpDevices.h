@@ -26,7 +26,6 @@ public:
     [[nodiscard]] bool Take(WaveOutDevice& device, std::unique_ptr<SlotRing>& ring);
     // Closes every device whose chunks have all come back, and frees its ring.
     void CloseReturned();
-    bool Empty() const { return first == nullptr; }
 
 private:
     // The device is closed before the ring it was opened with goes.

@@ -32,13 +32,6 @@ void SlotRing::FreeSlotNames() {
     for (PlaySlot& slot : slots) slot.range.FreeName();
 }
 
-bool SlotRing::Holds(const WAVEHDR* header) const {
-    for (const PlaySlot& slot : slots) {
-        if (&slot.header == header) return true;
-    }
-    return false;
-}
-
 // The slot is told by the header's place, not by anything written in it.
 void SlotRing::MarkReturned(const WAVEHDR* header) {
     for (unsigned i = 0; i < kSlotCount; ++i) {

@@ -57,8 +57,6 @@ public:
     // free. Its last-chunk flag, range and the rest of its header stay.
     void ReleaseSlot(unsigned i, HWAVEOUT device);
     void FreeSlotNames();
-    // Whether `header` is the header of one of this ring's slots.
-    bool Holds(const WAVEHDR* header) const;
 
     // The device's callback: marks the slot whose header came back and
     // signals. Any other header is none of this ring's and changes nothing.

@@ -219,6 +219,40 @@ TEST(Ring, ReleasingASlotFreesItsChunkAndKeepsWhatItBelongedTo) {
 
 // A header that the device will not let go of: the slot is free again and
 // points at nothing, so its chunk is neither written nor freed by it again.
+// The device's callback reaches the ring its device was opened with: it
+// marks the slot whose header came back and wakes the worker through a
+// handle of the ring's own, which stays good when the handle it was given
+// is closed (a ring given up with its device outlives the player). A header
+// that is none of the ring's changes nothing.
+TEST(Ring, MarksItsOwnReturnedChunksAndWakesTheWorkerThroughItsOwnHandle) {
+    HANDLE given = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ASSERT_NE(given, nullptr);
+    HANDLE watch = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), given, GetCurrentProcess(), &watch, 0, FALSE,
+                                DUPLICATE_SAME_ACCESS));
+    SlotRing ring;
+    ASSERT_TRUE(ring.SignalTo(given));
+    ASSERT_TRUE(CloseHandle(given));
+    ring.Slot(1).queued = true;
+    ring.Slot(2).queued = true;
+
+    SlotRing other;
+    ring.MarkReturned(&other.Slot(1).header);
+    ring.MarkReturned(nullptr);
+    EXPECT_FALSE(ring.Returned(1)) << "another ring's header marked this ring's slot";
+    EXPECT_EQ(WaitForSingleObject(watch, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "woke the worker for nothing";
+
+    ring.MarkReturned(&ring.Slot(2).header);
+    EXPECT_EQ(WaitForSingleObject(watch, 0), static_cast<DWORD>(WAIT_OBJECT_0)) << "the worker was not woken";
+    EXPECT_TRUE(ring.Returned(2));
+    EXPECT_FALSE(ring.AllQueuedReturned()) << "slot 1 is still with the device";
+    ring.MarkReturned(&ring.Slot(1).header);
+    EXPECT_TRUE(ring.AllQueuedReturned());
+    EXPECT_TRUE(ring.TakeReturned(2));
+    EXPECT_FALSE(ring.TakeReturned(2)) << "a mark is taken once";
+    EXPECT_TRUE(CloseHandle(watch));
+}
+
 TEST(Ring, ASlotWhoseChunkTheDeviceKeepsIsFreeAndPointsAtNothing) {
     CountingProbe probe;
     ProbeInstalled installed(probe);
