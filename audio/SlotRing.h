@@ -37,8 +37,8 @@ public:
     PlaySlot& Slot(unsigned i) { return slots[i & kIndexMask]; }
     PlaySlot& CurrentSlot() { return slots[index]; }
     const PlaySlot& CurrentSlot() const { return slots[index]; }
-    PlaySlot& PreviousSlot() { return Slot(index + kIndexMask); }
     unsigned PreviousIndex() const { return (index + kIndexMask) & kIndexMask; }
+    PlaySlot& PreviousSlot() { return slots[PreviousIndex()]; }
     // The slot after slot i; every i from the last slot up wraps to slot 0.
     PlaySlot& NextSlot(unsigned i) { return slots[i < kIndexMask ? i + 1 : 0]; }
     unsigned RingIndex() const { return index; }

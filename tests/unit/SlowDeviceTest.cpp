@@ -115,7 +115,7 @@ private:
     void HandOnFirst() {
         const Held h = held.front();
         held.pop_front();
-        if (handedOn++ == 0) firstHandedOn = GetTickCount64();
+        if (firstHandedOn == 0) firstHandedOn = GetTickCount64();
         EXPECT_EQ(waveOutWrite(h.device, h.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
     }
 
@@ -149,7 +149,6 @@ private:
     bool ending = false;
     std::deque<Held> held;
     std::vector<Held> everHeld;
-    unsigned handedOn = 0;
     ULONGLONG firstCame = 0;
     ULONGLONG firstHandedOn = 0;
     std::thread handingOn;

@@ -87,8 +87,9 @@ TEST(StartUp, ASavedOffsetOutsideThePageOpensAtItsNearestEnd) {
         {L"4294967296", false},  // 2^32, 0 within 32 bits
         {L"18446744073709551616", false},  // 2^64, 0 within 64 bits
         {thirtyDigits, false},
-        // More digits than the reader reads: whatever it read of them, the
-        // number goes on past any page.
+        // More characters than the reader reads count as a number past any
+        // page, whatever it read of them: here 300 zeros before the 1, which
+        // it cannot tell from the start of a larger number.
         {std::wstring(300, L'0') + L"1", false},
     };
     for (const SavedCase& c : cases) {
