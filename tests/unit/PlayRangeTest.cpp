@@ -217,8 +217,6 @@ TEST(Ring, ReleasingASlotFreesItsChunkAndKeepsWhatItBelongedTo) {
     EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR) << "the device stays open for the chunks after";
 }
 
-// A header that the device will not let go of: the slot is free again and
-// points at nothing, so its chunk is neither written nor freed by it again.
 // The device's callback reaches the ring its device was opened with: it
 // marks the slot whose header came back and wakes the worker through a
 // handle of the ring's own, which stays good when the handle it was given
@@ -253,6 +251,8 @@ TEST(Ring, MarksItsOwnReturnedChunksAndWakesTheWorkerThroughItsOwnHandle) {
     EXPECT_TRUE(CloseHandle(watch));
 }
 
+// A header that the device will not let go of: the slot is free again and
+// points at nothing, so its chunk is neither written nor freed by it again.
 TEST(Ring, ASlotWhoseChunkTheDeviceKeepsIsFreeAndPointsAtNothing) {
     CountingProbe probe;
     ProbeInstalled installed(probe);
