@@ -215,15 +215,15 @@ void SoundPlayer::TraceDuration(unsigned dataSize, const WAVEFORMATEX& format) {
 }
 
 // Within what the file holds: a file cut short ends its sound where it ends.
-ByteRange SoundPlayer::CurrentRangeBytes() const {
+ByteRange SoundPlayer::CurrentRangeBytes(const RangeJoin& after) const {
     const PlayRangeBase& range = ring->CurrentSlot().range;
     const WAVEFORMATEX& format = track.Format();
     return RangeBytes(range.StartMilliseconds(), range.EndMilliseconds(), format.nAvgBytesPerSec,
-                      format.nBlockAlign, track.ReadableSize(), rangeBefore);
+                      format.nBlockAlign, track.ReadableSize(), after);
 }
 
 void SoundPlayer::ComputeByteRange() {
-    const ByteRange bytes = CurrentRangeBytes();
+    const ByteRange bytes = CurrentRangeBytes(rangeBefore);
     startByte = bytes.start;
     endByte = bytes.end;
     lastUnitByte = bytes.lastUnit;
@@ -237,10 +237,14 @@ void SoundPlayer::ComputeByteRange() {
 // chunk of next to nothing, a file cut short) cannot be heard: the track is
 // at fault, as one whose header cannot be read, and the user is told so
 // rather than hearing the book go on elsewhere. A gap there (index -1) only
-// means that the sound ended with the segment before it.
+// means that the sound ended with the segment before it. Its own start
+// time decides, not where it goes on from the range before it: that range
+// may have been rounded up to the end of the sound, over the whole of a
+// segment that lies in the track's last block, which is then heard and lit
+// with that block.
 bool SoundPlayer::SegmentBeyondTheSound() const {
     if (ring->CurrentSlot().range.SegmentIndex() == -1) return false;
-    return CurrentRangeBytes().start >= WholeFramesEnd(track.ReadableSize(), track.Format().nBlockAlign);
+    return CurrentRangeBytes(RangeJoin()).start >= WholeFramesEnd(track.ReadableSize(), track.Format().nBlockAlign);
 }
 
 bool SoundPlayer::StreamRange() {

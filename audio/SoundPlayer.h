@@ -106,7 +106,8 @@ private:
     OpenResult OpenWaveFile();
     static bool StopRequestedOf(void* player);
     void TraceDuration(unsigned dataSize, const WAVEFORMATEX& format);
-    ByteRange CurrentRangeBytes() const;
+    // The current range's bytes, going on from `after` on the open track.
+    ByteRange CurrentRangeBytes(const RangeJoin& after) const;
     void ComputeByteRange();
     [[nodiscard]] bool SegmentBeyondTheSound() const;
     // False when the device failed: the playback ends.

@@ -831,6 +831,15 @@ TEST_F(Playback, ASegmentInsideTheBlockTheRangeBeforeItEndsInIsLitWhileThatBlock
          {{L"a.wav", 0, 2560}, {L"a.wav", 2600, 3000}, {L"a.wav", 3100, 5000}},
          20480,
          {"S0@0", "F0@10240", "S1@10240", "F1@12288", "S2@14336", "F2@20480"}},
+        // The same, but the track ends with bytes 10240 to 12288: segment 1
+        // begins within the sound, though the range before it was rounded
+        // up to the sound's end, and is heard and lit with that last block.
+        {"IMA ADPCM mono at 8 kHz, the segment inside the track's last block",
+         ImaAdpcmFields(1, 8000, 2048, ImaAdpcmSamplesPerBlock(1, 2048)),
+         ImaAdpcmSound(1, 2048, 6),
+         {{L"a.wav", 0, 2560}, {L"a.wav", 2600, 3000}},
+         12288,
+         {"S0@0", "F0@10240", "S1@10240", "F1@12288"}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(e2e::audio::Reset());
