@@ -840,6 +840,23 @@ TEST_F(Playback, ASegmentInsideTheBlockTheRangeBeforeItEndsInIsLitWhileThatBlock
          {{L"a.wav", 0, 2560}, {L"a.wav", 2600, 3000}},
          12288,
          {"S0@0", "F0@10240", "S1@10240", "F1@12288"}},
+        // Each odd segment lies in the last block of the even one before it,
+        // which goes as the second of that range's two chunks: the ring's
+        // slots 1, 3 and again 1 are handed over, the last after the chunk
+        // that slot held before has come back and the slot is filled anew.
+        {"IMA ADPCM mono at 8 kHz, the ring's slots handed over as it comes round",
+         ImaAdpcmFields(1, 8000, 2048, ImaAdpcmSamplesPerBlock(1, 2048)),
+         ImaAdpcmSound(1, 2048, 12),
+         {{L"a.wav", 0, 700},
+          {L"a.wav", 700, 900},
+          {L"a.wav", 900, 1800},
+          {L"a.wav", 1800, 2000},
+          {L"a.wav", 2000, 2800},
+          {L"a.wav", 2800, 3000},
+          {L"a.wav", 3000, 3500}},
+         14336,
+         {"S0@0", "F0@2048", "S1@2048", "F1@4096", "S2@4096", "F2@6144", "S3@6144", "F3@8192", "S4@8192",
+          "F4@10240", "S5@10240", "F5@12288", "S6@12288", "F6@14336"}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(e2e::audio::Reset());
