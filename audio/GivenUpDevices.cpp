@@ -26,12 +26,17 @@ bool GivenUpDevices::Take(WaveOutDevice& device, std::unique_ptr<SlotRing>& ring
 void GivenUpDevices::CloseReturned() {
     Entry** link = &first;
     while (Entry* entry = *link) {
-        if (!entry->ring->AllQueuedReturned()) {
+        if (entry->device && entry->ring->AllQueuedReturned()) {
+            for (unsigned i = 0; i < SlotRing::kSlotCount; ++i) {
+                if (entry->ring->Slot(i).queued) entry->ring->ReleaseSlot(i, entry->device.Get());
+            }
+            entry->device.Reset();
+        }
+        // A closed device may still be calling back, and its close's notice
+        // may come later still: the ring stays until neither can be.
+        if (entry->device || !entry->ring->CallbacksOver()) {
             link = &entry->next;
             continue;
-        }
-        for (unsigned i = 0; i < SlotRing::kSlotCount; ++i) {
-            if (entry->ring->Slot(i).queued) entry->ring->ReleaseSlot(i, entry->device.Get());
         }
         *link = entry->next;
         delete entry;

@@ -32,6 +32,18 @@ void SlotRing::FreeSlotNames() {
     for (PlaySlot& slot : slots) slot.range.FreeName();
 }
 
+// A callback counts itself in before it touches anything and out as its
+// very last step: the worker may see a mark and free the ring while the
+// callback is still signalling, unless it waits for the count. The close's
+// notice comes last of all the device's messages, so no callback can begin
+// once the worker has seen it with the count at zero.
+void SlotRing::Called(UINT message, const WAVEHDR* header) {
+    callbacksRunning.fetch_add(1);
+    if (message == WOM_DONE) MarkReturned(header);
+    if (message == WOM_CLOSE) devicesOpen.fetch_sub(1);
+    callbacksRunning.fetch_sub(1);
+}
+
 // The slot is told by the header's place, not by anything written in it.
 void SlotRing::MarkReturned(const WAVEHDR* header) {
     for (unsigned i = 0; i < kSlotCount; ++i) {

@@ -58,9 +58,23 @@ public:
     void ReleaseSlot(unsigned i, HWAVEOUT device);
     void FreeSlotNames();
 
-    // The device's callback: marks the slot whose header came back and
-    // signals. Any other header is none of this ring's and changes nothing.
+    // The device's callback, with what the device reports: a returned chunk
+    // is marked (MarkReturned), the close's notice is counted. Nothing of
+    // the ring is touched once it has left the count of running callbacks.
+    void Called(UINT message, const WAVEHDR* header);
+    // Marks the slot whose header came back and signals. Any other header is
+    // none of this ring's and changes nothing.
     void MarkReturned(const WAVEHDR* header);
+    // A device is about to be opened with the ring: it may call back until
+    // its close's notice. NotOpened when the open failed: none will.
+    void Opening() { devicesOpen.fetch_add(1); }
+    void NotOpened() { devicesOpen.fetch_sub(1); }
+    // Whether no device can call back into the ring any more: every device
+    // opened with it has sent its close's notice, the last message a device
+    // sends, and no callback is still running. Only then may the ring go.
+    // (The notice first: a callback counts itself in before it counts the
+    // close, so a count read after the close's shows it still running.)
+    bool CallbacksOver() const { return devicesOpen.load() == 0 && callbacksRunning.load() == 0; }
     // Whether slot i's chunk has come back since it was last taken; takes the mark.
     [[nodiscard]] bool TakeReturned(unsigned i);
     bool Returned(unsigned i) const { return returned[i & kIndexMask].load(); }
@@ -72,4 +86,6 @@ private:
     unsigned index = 0;
     std::atomic<bool> returned[kSlotCount] = {};
     UniqueKernelHandle wakeUp;
+    std::atomic<int> devicesOpen{0};
+    std::atomic<int> callbacksRunning{0};
 };

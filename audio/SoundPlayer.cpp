@@ -40,7 +40,12 @@ std::unique_ptr<SlotRing> SoundPlayer::NewRing() const {
     return made;
 }
 
-SoundPlayer::~SoundPlayer() { (void)Shutdown(INFINITE); }
+SoundPlayer::~SoundPlayer() {
+    (void)Shutdown(INFINITE);
+    // The last device was closed, but a system that sends the close's notice
+    // later may still call into the ring: it is left to it then.
+    if (ring && !ring->CallbacksOver()) (void)ring.release();
+}
 
 // Reads nothing that the worker changes: a ring is replaced on the worker
 // while a right click may come.
@@ -190,8 +195,10 @@ SoundPlayer::OpenResult SoundPlayer::OpenWaveFile() {
     HWAVEOUT opened = nullptr;
     // The device calls back with the ring it was opened with, which is all
     // that its callback touches.
+    ring->Opening();
     const MMRESULT result = WaveOut::Open(&opened, &track.Format(), reinterpret_cast<DWORD_PTR>(&WaveOutCallback),
                                           reinterpret_cast<DWORD_PTR>(ring.get()));
+    if (result != MMSYSERR_NOERROR || !opened) ring->NotOpened();
     // A format that no device takes is a track that cannot be played; no
     // device at all, or a busy one, is no fault of the track, and shows no
     // dialog.
@@ -409,8 +416,8 @@ void SoundPlayer::TakeOverIfDue(PlaySlot& slot) {
 // its wake-up event have gone, and its ring is never freed under it.
 void CALLBACK SoundPlayer::WaveOutCallback(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR parameter1,
                                            DWORD_PTR) {
-    if (message != WOM_DONE || !instance) return;
-    reinterpret_cast<SlotRing*>(instance)->MarkReturned(reinterpret_cast<const WAVEHDR*>(parameter1));
+    if (!instance) return;
+    reinterpret_cast<SlotRing*>(instance)->Called(message, reinterpret_cast<const WAVEHDR*>(parameter1));
 }
 
 bool SoundPlayer::HandleOldestReturned() {
