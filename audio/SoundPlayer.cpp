@@ -480,7 +480,8 @@ bool SoundPlayer::WaitForEmptyRing(bool stopEndsWait) {
 // stopped playback is not heard on, whatever the bytes a chunk of its format
 // holds: the device drops its chunks at once, and one that keeps them even
 // then is given up. A signal may come from a device given up before, whose
-// chunks have come back: it is closed then.
+// chunks have come back: it is closed then, during this playback rather
+// than at the next one's start.
 void SoundPlayer::SleepUntilWoken() {
     if (device && !deviceReset && StopRequested()) ResetDevice();
     if (WaitForSingleObject(wakeUp.Get(), MsUntilOverdue()) != WAIT_TIMEOUT) {

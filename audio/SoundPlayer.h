@@ -30,7 +30,8 @@
 // wakes late or plays slowly is heard whole. Only a stop (the user's, a new
 // playback's or the program's end) cuts the sound short: the device drops
 // the chunks it holds, and one that keeps them even then is given up, chunks
-// and all, into a list that closes it once they do come back.
+// and all, into a list that closes it once they do come back: when they come
+// back during a playback, or else when the next playback starts.
 class SoundPlayer {
 public:
     SoundPlayer();
@@ -48,8 +49,9 @@ public:
     void RequestStop();
     // For leaving the program: stops, has the device drop what it still
     // holds, and waits up to `timeoutMs` for the worker. False when the
-    // worker still runs: it may be showing the purchase dialog, or waiting
-    // out the time that a device told to drop its chunks is allowed.
+    // worker still runs: it may be showing the purchase dialog, waiting out
+    // the time that a device told to drop its chunks is allowed, or held in
+    // a driver that has not yet come back from a call (a reset among them).
     [[nodiscard]] bool Shutdown(DWORD timeoutMs);
     // Waits up to `timeoutMs` for the latest playback to end by itself; true
     // when no worker runs. From the thread that starts the playbacks.

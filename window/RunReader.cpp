@@ -5,13 +5,14 @@ namespace {
 // chunks; short enough that leaving never feels stuck.
 const DWORD kPlaybackStopMs = 1500;
 
-// The player's worker reads the document and meets the callback under the
-// audio lock, both of which static destruction removes once WinMain returns.
+// The player's worker reads the document and takes the audio lock, both of
+// which static destruction removes once WinMain returns.
 int Leave(Application* application, int code) {
     if (!application->StopPlayback(kPlaybackStopMs)) {
-        // Still running (the purchase dialog is up, or a device that was
-        // told to drop its chunks has not yet given them back): end the
-        // process here, before anything is destroyed under the worker.
+        // Still running (the purchase dialog is up, a device that was told
+        // to drop its chunks has not yet given them back, or a driver has
+        // not yet come back from a call such as the reset): end the process
+        // here, before anything is destroyed under the worker.
         // Nothing is lost, as every scroll step is already in the settings
         // file.
         ExitProcess(static_cast<UINT>(code));
