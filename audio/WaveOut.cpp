@@ -40,6 +40,8 @@ void CountDevices() {
 }
 
 MMRESULT Open(HWAVEOUT* device, const WAVEFORMATEX* format, DWORD_PTR callback, DWORD_PTR instance) {
+    WaveOutProbe* probe = currentProbe.load();
+    if (probe) probe->Opening(callback, instance);
     return Through(WaveOutCall::Open, nullptr,
                    [&] { return waveOutOpen(device, WAVE_MAPPER, format, callback, instance, CALLBACK_FUNCTION); });
 }

@@ -21,6 +21,13 @@ public:
         (void)call;
         return MMSYSERR_NOERROR;
     }
+    // Before a device is opened, with the callback and the instance that it
+    // is to call back with: a test may put a callback of its own between
+    // the device and the player's, to hold back or reorder what it reports.
+    virtual void Opening(DWORD_PTR& callback, DWORD_PTR& instance) {
+        (void)callback;
+        (void)instance;
+    }
     // Before a header is prepared, with what the player has set in it: the
     // benchmark compares chunk flags this way.
     virtual void Preparing(WAVEHDR& header) { (void)header; }

@@ -2,9 +2,10 @@
 // device is waited for however late it gives its chunks back, so the book is
 // heard whole on a device that wakes late or plays slowly; only a stop cuts
 // the sound short. A device that keeps its chunks even when told to drop
-// them is given up into a list that closes it once they do come back, and
-// that leaves it, its chunks and their ring alone for as long as it may
-// still use them, after the player has gone too.
+// them is given up into a list that closes it once they do come back, frees
+// its ring once it can no longer call back, and leaves it, its chunks and
+// their ring alone for as long as it may still use them, after the player
+// has gone too.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/Wait.h"
+#include "tests/unit/FreedBlock.h"
 #include "tests/unit/PlaybackFixture.h"
 
 namespace {
@@ -29,6 +31,12 @@ using namespace wavefiles;
 // stop would cut every one of these playbacks short.
 const DWORD kTestDropAllowanceMs = 50;
 
+// How long a device here stays quiet without a stop: longer than a chunk's
+// sound (227 ms at most here) and the player's own drop allowance of 1.5 s
+// together, so that no fixed grace for a device that was not stopped, even
+// one as long as a stopped device gets, would wait it out.
+const DWORD kLongQuietMs = 2500;
+
 // A device, or a codec behind it, that plays the chunks it is given only at
 // a time of its own: the probe keeps each chunk from the system and hands it
 // on, in the order written, when the device would have played it.
@@ -36,13 +44,18 @@ const DWORD kTestDropAllowanceMs = 50;
 // - AtItsOwnPace: each chunk once the one before it is over, and then only
 //   after its own length, so that it comes back when it has been heard;
 // - WhenLetThrough: when the test says so; told to drop its chunks, it gives
-//   them back at once when `givesBackWhenDropped`, else keeps them.
+//   them back `givesBackAfterDropMs` later (at once for 0), or keeps them.
 // Once let through, it holds no later chunk.
+//
+// Standing between the devices and the player's callback, it can also hold
+// back the notice that a device sends when it is closed, which a system may
+// send late, until the test delivers it.
 class HoldingDevice : public CountingProbe {
 public:
     enum class Plays { WakesLate, AtItsOwnPace, WhenLetThrough };
-    HoldingDevice(Plays plays, DWORD ms = 0, unsigned bytesPerSecond = 0, bool givesBackWhenDropped = false)
-        : plays(plays), lateMs(ms), bytesPerSecond(bytesPerSecond), givesBackWhenDropped(givesBackWhenDropped) {
+    static constexpr DWORD kKeepsThem = INFINITE;
+    HoldingDevice(Plays plays, DWORD ms = 0, unsigned bytesPerSecond = 0, DWORD givesBackAfterDropMs = kKeepsThem)
+        : plays(plays), lateMs(ms), bytesPerSecond(bytesPerSecond), givesBackAfterDropMs(givesBackAfterDropMs) {
         if (plays != Plays::WhenLetThrough) handingOn = std::thread([this] { HandOnInTime(); });
     }
     ~HoldingDevice() override {
@@ -52,6 +65,44 @@ public:
         }
         changed.notify_all();
         if (handingOn.joinable()) handingOn.join();
+        if (givingBack.joinable()) givingBack.join();
+    }
+
+    // From now on each device opened calls back through the probe, which
+    // must then outlive every device opened: the test closes them all.
+    void StandBetweenCallbacks() {
+        std::lock_guard<std::mutex> guard(mutex);
+        between = true;
+    }
+    void Opening(DWORD_PTR& callback, DWORD_PTR& instance) override {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (!between) return;
+        opened.push_back(std::make_unique<Opened>(Opened{this, callback, instance}));
+        callback = reinterpret_cast<DWORD_PTR>(&Between);
+        instance = reinterpret_cast<DWORD_PTR>(opened.back().get());
+    }
+    // The instance that the player opened its `n`th device (from 0) with.
+    DWORD_PTR InstanceOpenedWith(size_t n) {
+        std::lock_guard<std::mutex> guard(mutex);
+        return n < opened.size() ? opened[n]->instance : 0;
+    }
+    // Holds back the close's notice of `device` until DeliverCloseNotices.
+    void HoldCloseNoticeOf(HWAVEOUT device) {
+        std::lock_guard<std::mutex> guard(mutex);
+        closeNoticeHeldOf = device;
+    }
+    bool CloseNoticeHeld() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return !heldNotices.empty();
+    }
+    void DeliverCloseNotices() {
+        std::vector<HeldNotice> notices;
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            notices.swap(heldNotices);
+            closeNoticeHeldOf = nullptr;
+        }
+        for (const HeldNotice& n : notices) n.to->Deliver(n.device, WOM_CLOSE, 0, 0);
     }
 
     bool Withholds(HWAVEOUT device, WAVEHDR& header) override {
@@ -66,7 +117,14 @@ public:
         return true;
     }
     MMRESULT Before(WaveOutCall call) override {
-        if (call == WaveOutCall::Reset && givesBackWhenDropped) LetThrough(true);
+        if (call == WaveOutCall::Reset && givesBackAfterDropMs == 0) LetThrough(true);
+        if (call == WaveOutCall::Reset && givesBackAfterDropMs != 0 && givesBackAfterDropMs != kKeepsThem &&
+            !givingBack.joinable()) {
+            givingBack = std::thread([this] {
+                Sleep(givesBackAfterDropMs);
+                LetThrough(true);
+            });
+        }
         return CountingProbe::Before(call);
     }
     // Later chunks reach the system at once; those held so far reach it
@@ -76,6 +134,21 @@ public:
         holding = false;
         while (handOnHeld && !held.empty()) HandOnFirst();
         held.clear();
+    }
+    // The chunks held so far of `device` alone reach the system now; the
+    // device goes on holding the rest.
+    void LetThroughHeldOf(HWAVEOUT device) {
+        std::lock_guard<std::mutex> guard(mutex);
+        std::deque<Held> others;
+        while (!held.empty()) {
+            if (held.front().device == device) {
+                HandOnFirst();
+            } else {
+                others.push_back(held.front());
+                held.pop_front();
+            }
+        }
+        held.swap(others);
     }
     size_t HeldInAll() {
         std::lock_guard<std::mutex> guard(mutex);
@@ -110,6 +183,35 @@ private:
         HWAVEOUT device;
         WAVEHDR* header;
     };
+    // What the player opened a device with, which the device calls back
+    // through Between.
+    struct Opened {
+        HoldingDevice* holder;
+        DWORD_PTR callback;
+        DWORD_PTR instance;
+        void Deliver(HWAVEOUT device, UINT message, DWORD_PTR parameter1, DWORD_PTR parameter2) const {
+            reinterpret_cast<LPDRVCALLBACK>(callback)(reinterpret_cast<HDRVR>(device), message, instance, parameter1,
+                                                      parameter2);
+        }
+    };
+    struct HeldNotice {
+        const Opened* to;
+        HWAVEOUT device;
+    };
+
+    static void CALLBACK Between(HDRVR driver, UINT message, DWORD_PTR instance, DWORD_PTR parameter1,
+                                 DWORD_PTR parameter2) {
+        const Opened* to = reinterpret_cast<const Opened*>(instance);
+        const HWAVEOUT device = reinterpret_cast<HWAVEOUT>(driver);
+        if (message == WOM_CLOSE) {
+            std::lock_guard<std::mutex> guard(to->holder->mutex);
+            if (device == to->holder->closeNoticeHeldOf) {
+                to->holder->heldNotices.push_back({to, device});
+                return;
+            }
+        }
+        to->Deliver(device, message, parameter1, parameter2);
+    }
 
     // Under the mutex.
     void HandOnFirst() {
@@ -142,7 +244,7 @@ private:
     const Plays plays;
     const DWORD lateMs;
     const unsigned bytesPerSecond;
-    const bool givesBackWhenDropped;
+    const DWORD givesBackAfterDropMs;
     std::mutex mutex;
     std::condition_variable changed;
     bool holding = true;
@@ -151,13 +253,39 @@ private:
     std::vector<Held> everHeld;
     ULONGLONG firstCame = 0;
     ULONGLONG firstHandedOn = 0;
+    bool between = false;
+    std::vector<std::unique_ptr<Opened>> opened;
+    HWAVEOUT closeNoticeHeldOf = nullptr;
+    std::vector<HeldNotice> heldNotices;
     std::thread handingOn;
+    std::thread givingBack;
 };
 
 // 16-bit mono 22.05 kHz: 44.1 bytes a millisecond; a chunk of 10000 bytes
 // lasts 227 ms, far beyond the tests' drop allowance.
 const unsigned kMonoBytesPerSecond = 44100;
 const e2e::DeviceSilence kMonoSilence{2, '\0'};
+
+// A device given up stays open beside the next one: only the counts can
+// say that every device was closed, each once every chunk it held was let go.
+void ExpectEveryDeviceClosedWithNoChunk(CountingProbe& watched) {
+    EXPECT_EQ(watched.Succeeded(WaveOutCall::Open), watched.Succeeded(WaveOutCall::Close));
+    EXPECT_EQ(watched.Succeeded(WaveOutCall::Prepare), watched.Succeeded(WaveOutCall::Unprepare));
+    EXPECT_EQ(watched.Calls(WaveOutCall::Unprepare), watched.Succeeded(WaveOutCall::Unprepare))
+        << "a chunk was taken back that the device still held";
+}
+
+// Plays the table's first segment until the device holds a ring full of its
+// chunks, then stops: a device that keeps them even then is given up.
+::testing::AssertionResult FillTheRingThenStop(SegmentAudioPlayer& player, HoldingDevice& device) {
+    player.SetDropAllowance(kTestDropAllowanceMs);
+    if (player.Play(0) == 0) return ::testing::AssertionFailure() << "no playback started";
+    if (!e2e::WaitUntil([&] { return device.HeldInAll() == SlotRing::kSlotCount; }, 10000))
+        return ::testing::AssertionFailure() << "the ring was not filled";
+    player.RequestStop();
+    if (!player.WaitUntilIdle(kPlaybackTimeoutMs)) return ::testing::AssertionFailure() << "the stop did not end the wait";
+    return ::testing::AssertionSuccess();
+}
 
 std::string MonoTrack(const std::string& data) { return Riff({Format(WAVE_FORMAT_PCM, 1, 22050, 16), {"data", data}}); }
 
@@ -173,7 +301,7 @@ TEST_F(Playback, ADeviceThatGivesItsChunksBackLateIsHeardWhole) {
         DWORD lateMs;
     };
     const Case cases[] = {
-        {"a device that wakes a second late", HoldingDevice::Plays::WakesLate, 1000},
+        {"a device that wakes long after its first chunk", HoldingDevice::Plays::WakesLate, kLongQuietMs},
         {"a device that plays each chunk for its length", HoldingDevice::Plays::AtItsOwnPace, 0},
     };
     const std::string sound = Sound(88200);  // 2 s
@@ -232,7 +360,8 @@ TEST_F(Playback, ADeviceThatKeepsItsChunksIsWaitedForUntilAStopThenGivenUp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(e2e::audio::Reset());
-        HoldingDevice keeping(HoldingDevice::Plays::WhenLetThrough, 0, 0, c.givesBackWhenDropped);
+        HoldingDevice keeping(HoldingDevice::Plays::WhenLetThrough, 0, 0,
+                              c.givesBackWhenDropped ? 0 : HoldingDevice::kKeepsThem);
         SetWaveOutProbe(&keeping);
         RecordingHost caseHost({{L"a.wav", 0, 4000}, {L"b.wav", 100, 1000}});
         unsigned first = 0, second = 0;
@@ -242,7 +371,7 @@ TEST_F(Playback, ADeviceThatKeepsItsChunksIsWaitedForUntilAStopThenGivenUp) {
             first = casePlayer.Play(0);
             ASSERT_NE(first, 0u);
             ASSERT_TRUE(e2e::WaitUntil([&] { return keeping.HeldInAll() == 4; }, 10000)) << "the ring was not filled";
-            EXPECT_FALSE(casePlayer.WaitUntilIdle(20 * kTestDropAllowanceMs)) << "the playback did not wait";
+            EXPECT_FALSE(casePlayer.WaitUntilIdle(kLongQuietMs)) << "the playback did not wait";
             EXPECT_EQ(keeping.Calls(WaveOutCall::Reset), 0u) << "told to drop its chunks without a stop";
             EXPECT_EQ(KindsOf(caseHost.ReportsOf(first)), "S") << "the segment is no longer lit";
             casePlayer.RequestStop();
@@ -295,11 +424,7 @@ TEST_F(Playback, ADeviceGivenUpMayCallBackAfterThePlayerHasGone) {
     RecordingHost caseHost({{L"a.wav", 0, 4000}});
     {
         SegmentAudioPlayer casePlayer(&caseHost);
-        casePlayer.SetDropAllowance(kTestDropAllowanceMs);
-        ASSERT_NE(casePlayer.Play(0), 0u);
-        ASSERT_TRUE(e2e::WaitUntil([&] { return keeping.HeldInAll() == 4; }, 10000));
-        casePlayer.RequestStop();
-        ASSERT_TRUE(casePlayer.WaitUntilIdle(20 * kTestDropAllowanceMs));
+        ASSERT_TRUE(FillTheRingThenStop(casePlayer, keeping));
     }
     SetWaveOutProbe(&probe);
     EXPECT_EQ(keeping.Succeeded(WaveOutCall::Close), 0u) << "the given-up device was closed while it held chunks";
@@ -319,6 +444,100 @@ TEST_F(Playback, ADeviceGivenUpMayCallBackAfterThePlayerHasGone) {
     for (WAVEHDR* header : keeping.HeldHeaders())
         EXPECT_EQ(waveOutUnprepareHeader(keeping.HeldDevice(), header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
     EXPECT_EQ(waveOutClose(keeping.HeldDevice()), MMSYSERR_NOERROR);
+}
+
+// The allowance of a device told to drop its chunks runs from the stop, not
+// from the last chunk it gave back: a device that was quiet for longer than
+// the allowance before the stop, and gives its chunks back soon after it, is
+// closed by the player as any other, not given up at once.
+TEST_F(Playback, TheDropAllowanceRunsFromTheStopNotFromTheDevicesLastChunk) {
+    AddTrack(L"a.wav", StereoTrack(Sound(800000, 8)));
+    const DWORD givesBackAfterMs = 200;  // far within the allowance of 1.5 s
+    HoldingDevice slow(HoldingDevice::Plays::WhenLetThrough, 0, 0, givesBackAfterMs);
+    SetWaveOutProbe(&slow);
+    RecordingHost caseHost({{L"a.wav", 0, 4000}});
+    {
+        SegmentAudioPlayer casePlayer(&caseHost);
+        ASSERT_NE(casePlayer.Play(0), 0u);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return slow.HeldInAll() == 4; }, 10000)) << "the ring was not filled";
+        EXPECT_FALSE(casePlayer.WaitUntilIdle(kLongQuietMs)) << "the playback did not wait";
+        casePlayer.RequestStop();
+        EXPECT_TRUE(casePlayer.WaitUntilIdle(kPlaybackTimeoutMs)) << "the stop did not end the playback";
+        EXPECT_EQ(slow.Succeeded(WaveOutCall::Open) - slow.Succeeded(WaveOutCall::Close), 0u)
+            << "the device was given up, though it gave its chunks back within the allowance after the stop";
+    }
+    SetWaveOutProbe(&probe);
+    EXPECT_EQ(slow.Succeeded(WaveOutCall::Reset), 1u);
+    ExpectDeviceClosedAsOftenAsOpened(slow);
+}
+
+// A device given up with its chunks is closed as soon as they come back
+// while a later playback runs: the worker wakes for them, and does not leave
+// the device open until the playback after that one starts.
+TEST_F(Playback, AGivenUpDeviceIsClosedWhenItsChunksComeBackDuringTheNextPlayback) {
+    AddTrack(L"a.wav", StereoTrack(Sound(800000, 8)));
+    AddTrack(L"b.wav", StereoTrack(Sound(200000, 7)));
+    HoldingDevice keeping(HoldingDevice::Plays::WhenLetThrough);
+    SetWaveOutProbe(&keeping);
+    RecordingHost caseHost({{L"a.wav", 0, 4000}, {L"b.wav", 100, 1000}});
+    unsigned second = 0;
+    {
+        SegmentAudioPlayer casePlayer(&caseHost);
+        ASSERT_TRUE(FillTheRingThenStop(casePlayer, keeping));
+        const HWAVEOUT givenUp = keeping.HeldDevice();
+        // The next playback's chunks are held too: its worker sleeps on them.
+        second = casePlayer.Play(1);
+        ASSERT_NE(second, 0u);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return keeping.HeldInAll() == 8; }, 10000)) << "the next ring was not filled";
+        EXPECT_EQ(keeping.Succeeded(WaveOutCall::Close), 0u) << "a device was closed while it held chunks";
+        keeping.LetThroughHeldOf(givenUp);
+        EXPECT_TRUE(e2e::WaitUntil([&] { return keeping.Succeeded(WaveOutCall::Close) == 1; }, 10000))
+            << "the given-up device was left open after its chunks came back";
+        EXPECT_EQ(KindsOf(caseHost.ReportsOf(second)), "S") << "the next playback was no longer going on";
+        keeping.LetThrough(true);
+        EXPECT_TRUE(casePlayer.WaitUntilIdle(kPlaybackTimeoutMs)) << "the next playback did not end";
+    }
+    SetWaveOutProbe(&probe);
+    EXPECT_EQ(caseHost.ReportsOf(second), (std::vector<Report>{{'S', 1, second}, {'F', 1, second}, {'E', -1, second}}));
+    ExpectEveryDeviceClosedWithNoChunk(keeping);
+}
+
+// A device may call back, its close's notice last of all, after it has been
+// closed: a system need not have sent that notice by the time the close
+// returns. The ring of a given-up device is freed only after the notice has
+// come, and then at the next look at the list, never before, so that no
+// callback can reach freed memory; nor is it kept for good.
+TEST_F(Playback, AGivenUpRingIsFreedOnlyOnceItsDevicesCloseNoticeHasCome) {
+    AddTrack(L"a.wav", StereoTrack(Sound(800000, 8)));
+    HoldingDevice keeping(HoldingDevice::Plays::WhenLetThrough);
+    keeping.StandBetweenCallbacks();
+    SetWaveOutProbe(&keeping);
+    RecordingHost caseHost({{L"a.wav", 0, 4000}, {L"a.wav", 100, 200}});
+    {
+        SegmentAudioPlayer casePlayer(&caseHost);
+        ASSERT_TRUE(FillTheRingThenStop(casePlayer, keeping));
+        const DWORD_PTR givenUpRing = keeping.InstanceOpenedWith(0);
+        ASSERT_NE(givenUpRing, 0u);
+        freedblock::Watch(reinterpret_cast<const void*>(givenUpRing));
+        keeping.HoldCloseNoticeOf(keeping.HeldDevice());
+        keeping.LetThrough(true);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return keeping.AllHeldDone(); }, 10000)) << "the held chunks never came back";
+
+        // The next playback's start closes the device; its notice is held back.
+        ASSERT_NE(casePlayer.Play(1), 0u);
+        ASSERT_TRUE(casePlayer.WaitUntilIdle(kPlaybackTimeoutMs));
+        EXPECT_EQ(keeping.Succeeded(WaveOutCall::Close), 2u) << "the given-up device and the next one are closed";
+        ASSERT_TRUE(keeping.CloseNoticeHeld()) << "the closed device sent no notice";
+        EXPECT_FALSE(freedblock::Freed()) << "the ring was freed before its device's close notice came";
+
+        keeping.DeliverCloseNotices();
+        EXPECT_FALSE(freedblock::Freed()) << "the ring was freed by the callback itself";
+        ASSERT_NE(casePlayer.Play(1), 0u);
+        ASSERT_TRUE(casePlayer.WaitUntilIdle(kPlaybackTimeoutMs));
+        EXPECT_TRUE(freedblock::Freed()) << "the ring was kept after its device could no longer call back";
+    }
+    SetWaveOutProbe(&probe);
+    ExpectEveryDeviceClosedWithNoChunk(keeping);
 }
 
 }  // namespace
