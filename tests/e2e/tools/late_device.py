@@ -64,6 +64,8 @@ WRITER_AFTER_EXIT_S = 30
 # letters: sound does not hold them by chance.
 OPENING_MARK = re.compile(rb"RIFF....WAVEfmt ", re.DOTALL)
 OPENING_MARK_BYTES = 16
+# The most that one read from the FIFO takes.
+READ_STEP = 512
 
 ASOUNDRC = """\
 pcm.!default {{
@@ -267,19 +269,23 @@ class LateDevice:
         if self.paused and not self._may_go_on():
             return True
         due = self._bytes_due()
-        if due == 0:
-            return True
-        chunk = self.fifo.sound(due)
-        if chunk is None:
-            return True
-        if chunk == b"":
-            self._close_stream()
-            return bool(self.fifo.pending)
-        self.stream.write(chunk)
+        # In small reads: what is read past the end of an opening's sound has
+        # passed the pipe, and the next opening's writer has that much more
+        # through before its hold begins.
+        while due > 0:
+            chunk = self.fifo.sound(min(due, READ_STEP))
+            if chunk is None:
+                break
+            if chunk == b"":
+                self._close_stream()
+                return bool(self.fifo.pending)
+            self.stream.write(chunk)
+            self.played += len(chunk)
+            due -= len(chunk)
+            if self.played == self.pause_at:
+                self._pause()
+                break
         self.stream.flush()
-        self.played += len(chunk)
-        if self.played == self.pause_at:
-            self._pause()
         return True
 
     def _bytes_due(self):
@@ -321,6 +327,7 @@ class LateDevice:
                  self.bytes_per_second), flush=True)
 
     def _pause(self):
+        self.stream.flush()  # all that was played is there when the record says it stopped
         self.paused = True
         self.record["paused_ms"] = now_ms()
         write_record(self.times, self.record)

@@ -142,7 +142,7 @@ class LateDevice(unittest.TestCase):
         records = self.check_streams(seen, [(1, sizes[0]), (2, sizes[1])])
         before_the_stop = BYTE_RATE * 200 // 1000
         for index, (size, record, opening) in enumerate(zip(sizes, records, seen["openings"])):
-            let_go_ms = seen["let_go"][str(index)] * 1000
+            let_go_ms = int(seen["let_go"][str(index)] * 1000)  # whole milliseconds, as the driver's records
             self.assertGreaterEqual(record["paused_ms"] - record["draining_ms"], 200 - 20, "stream %d" % index)
             self.assertGreaterEqual(record["resumed_ms"], let_go_ms, "stream %d" % index)
             # No more than the pipe's page of the rest went before it was let
