@@ -5,6 +5,11 @@
 // real time. A device that is merely late is no broken one: the user who
 // right-clicks must see the segment lit all the while, hear it whole once the
 // device wakes, and find the reader answering the next right click.
+//
+// Once woken, the device plays only the first part of the segment and then
+// stops until the test lets it go on (the driver's pause): the segment is
+// then known to be partly heard and not yet over for as long as the test
+// looks, so no screenshot has to come within a moment of the waking.
 #include "../harness/AudioCapture.h"
 #include "../harness/LateDevice.h"
 #include "../harness/SettingsFile.h"
@@ -16,7 +21,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,11 +51,26 @@ protected:
         ASSERT_TRUE(reader.StartReader(GetParam(), folder));
     }
 
-    // What a playback from the clicked segment must send to the device.
-    std::string ExpectedSound() const {
+    // A device left stopped by a test that ended on the way would keep the
+    // reader from closing.
+    void TearDown() override {
+        for (size_t index = 0;; ++index) {
+            const late::Opening opening = late::OpeningRecord(index);
+            if (!opening.firstBytesMs) break;
+            if (opening.pausedMs && !opening.resumedMs) (void)late::LetGoOn(index);
+        }
+        ReaderTest::TearDown();
+    }
+
+    std::vector<const spoken::Track*> Tracks() const {
         std::vector<const spoken::Track*> tracks(kItsTrack + 1, nullptr);
         tracks[kItsTrack] = &track;
-        const auto streams = spoken::StreamsOf(spoken::PlaybackPieces(kLastSegment, kLastSegment, tracks), tracks);
+        return tracks;
+    }
+    // What a playback from the clicked segment sends to the device.
+    std::vector<spoken::Piece> Pieces() const { return spoken::PlaybackPieces(kLastSegment, kLastSegment, Tracks()); }
+    std::string ExpectedSound() const {
+        const auto streams = spoken::StreamsOf(Pieces(), Tracks());
         return streams.size() == 1 ? streams[0] : std::string();
     }
 
@@ -74,22 +93,29 @@ protected:
 // second shows that the reader answers a right click again after the first.
 TEST_P(LateSoundDevice, TheSegmentStaysLitUntilHeardWholeAndTheNextClickPlaysAgain) {
     const auto delayMs = late::DelayMs();
-    ASSERT_TRUE(delayMs.has_value());
+    const auto pauseAfterMs = late::PauseAfterMs();
+    ASSERT_TRUE(delayMs.has_value() && pauseAfterMs.has_value());
     const std::string expected = ExpectedSound();
     ASSERT_FALSE(expected.empty());
+    const unsigned bytesPerSecond = track.avgBytes;
+    // The device stops while the segment is heard, not after it.
+    ASSERT_GT(*pauseAfterMs, 0u) << "the device must stop once woken: run through ctest";
+    ASSERT_LT(static_cast<size_t>(*pauseAfterMs) * bytesPerSecond / 1000, spoken::BytesThrough(Pieces(), kLastSegment))
+        << "the device would stop only after the segment";
     const Image before = reader.Screenshot();
     const auto rows = spots::Rows(before);
     ASSERT_FALSE(rows.empty() || rows.front().words.empty());
     const POINT word = spots::Middle(rows.front().words.back());
     const RECT aroundTheWord{word.x - 20, word.y - 12, word.x + 20, word.y + 12};
     const auto litNow = [&] { return spots::Lit(reader.Screenshot(), aroundTheWord) > 0; };
-    const unsigned bytesPerSecond = track.avgBytes;
 
     for (size_t playback = 0; playback < 2; ++playback) {
         SCOPED_TRACE(playback == 0 ? "the first playback" : "the playback of the next right click");
         const long long clickedMs = late::NowMs();
         ASSERT_TRUE(reader.RightClick(word));
-        EXPECT_TRUE(WaitUntil(litNow, 5000)) << "the clicked segment does not turn green";
+        // Green from here until the device has been let go on: however late a
+        // screenshot comes, it must find it so.
+        EXPECT_TRUE(WaitUntil(litNow, kStuckMs)) << "the clicked segment does not turn green";
 
         const late::Opening held = WaitForOpening(
             playback, [](const late::Opening& o) { return o.firstBytesMs.has_value(); }, kStuckMs);
@@ -100,21 +126,13 @@ TEST_P(LateSoundDevice, TheSegmentStaysLitUntilHeardWholeAndTheNextClickPlaysAga
         while (late::NowMs() < beforeWaking) Sleep(20);
         EXPECT_TRUE(litNow()) << "the segment went black while the device was still waking";
 
-        // The first screenshot begun once sound flows.
-        std::optional<long long> wokeMs;
-        bool litWhenWoken = false;
-        WaitUntil(
-            [&] {
-                const long long shotMs = late::NowMs();
-                const bool lit = litNow();
-                wokeMs = late::OpeningRecord(playback).drainingMs;
-                if (!wokeMs || *wokeMs > shotMs) return false;
-                litWhenWoken = lit;
-                return true;
-            },
-            *delayMs + kStuckMs, 0);
-        ASSERT_TRUE(wokeMs.has_value()) << "the device never began to play";
-        EXPECT_TRUE(litWhenWoken) << "the segment is not green once the device has woken and sound flows";
+        const late::Opening woken = WaitForOpening(
+            playback, [](const late::Opening& o) { return o.pausedMs.has_value(); }, *delayMs + kStuckMs);
+        ASSERT_TRUE(woken.drainingMs.has_value()) << "the device never began to play";
+        ASSERT_TRUE(woken.pausedMs.has_value()) << "the device never played the first part of the segment";
+        EXPECT_TRUE(litNow()) << "the segment is not green once the device has woken and played " << *pauseAfterMs
+                              << " ms of it";
+        ASSERT_TRUE(late::LetGoOn(playback));
 
         const late::Opening played = WaitForOpening(
             playback, [](const late::Opening& o) { return o.closedMs.has_value(); }, kStuckMs);
@@ -133,8 +151,8 @@ TEST_P(LateSoundDevice, TheSegmentStaysLitUntilHeardWholeAndTheNextClickPlaysAga
         EXPECT_TRUE(after == before) << "the page is not as it was before the right click";
 
         std::printf("right click to first sound: %lld ms (%ls, %s; the device held its first bytes for %lld ms)\n",
-                    *wokeMs - clickedMs, VariantName(GetParam()), playback == 0 ? "first playback" : "next playback",
-                    *wokeMs - *held.firstBytesMs);
+                    *woken.drainingMs - clickedMs, VariantName(GetParam()),
+                    playback == 0 ? "first playback" : "next playback", *woken.drainingMs - *held.firstBytesMs);
         std::fflush(stdout);
     }
 }
