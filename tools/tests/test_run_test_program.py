@@ -100,16 +100,18 @@ class Ending(unittest.TestCase):
     def test_the_program_ends_with_the_script(self):
         # SIGKILL, as ctest's time limit ends it, cannot be passed on; the
         # others are, and the script ends as the program ended.
-        for received, status in [(signal.SIGKILL, -signal.SIGKILL), (signal.SIGTERM, 128 + signal.SIGTERM),
-                                 (signal.SIGINT, 128 + signal.SIGINT)]:
+        for received, status, why in [
+                (signal.SIGKILL, -signal.SIGKILL, b""),
+                (signal.SIGTERM, 128 + signal.SIGTERM, b"run_test_program.py: the program was ended by signal 15\n"),
+                (signal.SIGINT, 128 + signal.SIGINT, b"run_test_program.py: the program was ended by signal 2\n")]:
             with self.subTest(signal=received):
                 script = subprocess.Popen([sys.executable, SCRIPT, "sh", "-c", "echo $$; exec sleep %d" % FOREVER_S],
-                                          stdout=subprocess.PIPE)
+                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 program = int(script.stdout.readline())
                 self.addCleanup(lambda pid=program: gone(pid) or os.kill(pid, signal.SIGKILL))
                 script.send_signal(received)
-                self.assertEqual(script.wait(timeout=STUCK_S), status)
-                script.stdout.close()
+                _, stderr = script.communicate(timeout=STUCK_S)
+                self.assertEqual((script.returncode, stderr), (status, why))
                 self.assertTrue(wait_until_gone(program), "the program %d outlived the script" % program)
 
 
