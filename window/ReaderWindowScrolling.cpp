@@ -106,14 +106,18 @@ int SavedPlaceFromText(const TCHAR* text, bool bufferFull) {
 // copied, stands in for the book for a run): the page opens at the nearest
 // place it has, and the file keeps the book's place until the reader moves.
 // A missing file, or one without a number, opens the page at its top and
-// stays as it is until the reader's first step writes the place.
+// stays as it is until the reader's first step writes the place. A value too
+// long for the buffer comes back cut to fill it, just as one of exactly that
+// length does, so the buffer holds one character more than the longest value
+// read whole, and a value that fills it counts as longer.
 void ReaderWindowBase::OpenAtSavedPlace() {
-    TCHAR text[64];
+    const DWORD longestPlace = 63;
+    TCHAR text[longestPlace + 2];
     const DWORD size = sizeof(text) / sizeof(text[0]);
     DWORD length = GetPrivateProfileString(SettingsSection(), ScrollKeyName(), TEXT(""), text, size, SettingsFile());
     if (length > size - 1) length = size - 1;
     text[length] = 0;
-    StepDown(SavedPlaceFromText(text, length == size - 1), 1, PlaceStep::Opening);
+    StepDown(SavedPlaceFromText(text, length > longestPlace), 1, PlaceStep::Opening);
 }
 
 void ReaderWindowBase::SetScrollBarPos(int position) {

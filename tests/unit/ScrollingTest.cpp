@@ -128,7 +128,7 @@ TEST(ScrollKeys, KeyAndCharacterMessagesAreHandledAndNeverReachTheDefault) {
     EXPECT_EQ(SendMessage(reader.Hwnd(), WM_CHAR, 'x', 0), 1);
 }
 
-TEST(ChapterJump, EveryChapterPutsItsStartCellAtTheTopEdge) {
+TEST(ChapterJump, EveryChapterPutsItsStartCellAtTheTopEdgeAndMovesTheScrollBox) {
     ReaderWindow& reader = ReaderAtTopOfBook();
     const unsigned starts[10] = {0, 29222, 69129, 94573, 113738, 175654, 198987, 208107, 234348, 270865};
     TextLayer& text = reader.GetTextLayer();
@@ -138,10 +138,13 @@ TEST(ChapterJump, EveryChapterPutsItsStartCellAtTheTopEdge) {
         const int expected = top < reader.MaxScroll() ? top : reader.MaxScroll();
         EXPECT_EQ(reader.ScrollOffset(), expected) << "chapter " << chapter + 1;
         EXPECT_EQ(SavedScrollOffset(), expected);
+        EXPECT_EQ(GetScrollPos(reader.Hwnd(), SB_VERT), expected / reader.ScrollRatio()) << "chapter " << chapter + 1;
     }
-    // Chapter 1 is two line heights below the top of the document.
+    // Chapter 1 is two line heights below the top of the document; the jump
+    // back up from the last chapter takes the scroll box along too.
     SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(IDM_CHAPTER_FIRST, 0), 0);
     EXPECT_EQ(reader.ScrollOffset(), 2 * reader.LineHeightPixels());
+    EXPECT_EQ(GetScrollPos(reader.Hwnd(), SB_VERT), 2 * reader.LineHeightPixels() / reader.ScrollRatio());
     // Identifiers past the tenth chapter name none.
     SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(7010, 0), 0);
     SendMessage(reader.Hwnd(), WM_COMMAND, MAKEWPARAM(7999, 0), 0);

@@ -43,8 +43,20 @@ const unsigned kStartedBookCells = 292852;
 // Opening is no step of the reader's: the file keeps its text as it was,
 // even where the number could be written shorter.
 TEST(StartUp, OpensAtTheSavedOffsetAndLeavesTheFileAsItWas) {
-    EXPECT_EQ(StartWithSavedOffset(L"05000"), 5000);
-    EXPECT_EQ(SavedText(), std::wstring(L"05000"));
+    struct SavedCase {
+        std::wstring stored;
+        int offset;
+    };
+    const SavedCase cases[] = {
+        {L"05000", 5000},
+        // The longest value that the reader reads whole: 63 characters.
+        {std::wstring(61, L'0') + L"50", 50},
+    };
+    for (const SavedCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "saved " << c.stored);
+        EXPECT_EQ(StartWithSavedOffset(c.stored.c_str()), c.offset);
+        EXPECT_EQ(SavedText(), std::wstring(c.stored));
+    }
 }
 
 // Without a saved place nothing is written until the reader moves; the first
@@ -91,6 +103,8 @@ TEST(StartUp, ASavedOffsetOutsideThePageOpensAtItsNearestEnd) {
         // page, whatever it read of them: here 300 zeros before the 1, which
         // it cannot tell from the start of a larger number.
         {std::wstring(300, L'0') + L"1", false},
+        // One character more than the longest value read whole.
+        {std::wstring(62, L'0') + L"50", false},
     };
     for (const SavedCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "saved " << c.stored);
