@@ -1,6 +1,7 @@
 #include "tests/unit/FreedBlock.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -18,9 +19,11 @@ void Watch(const void* block) {
 bool Freed() { return watchedFreed.load(); }
 }  // namespace freedblock
 
-// Replaces the library's, which frees with free() as well; the sized and
-// array forms of the library call this one.
+// Replace the library's, which free with free() as well; its array forms
+// call these.
 void operator delete(void* block) noexcept {
     if (block && block == watched.load()) watchedFreed.store(true);
     std::free(block);
 }
+
+void operator delete(void* block, std::size_t) noexcept { ::operator delete(block); }
