@@ -55,7 +55,7 @@ TEST(StartUp, OpensAtTheSavedOffsetAndLeavesTheFileAsItWas) {
     for (const SavedCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "saved " << c.stored);
         EXPECT_EQ(StartWithSavedOffset(c.stored.c_str()), c.offset);
-        EXPECT_EQ(SavedText(), std::wstring(c.stored));
+        EXPECT_EQ(SavedText(), c.stored);
     }
 }
 
@@ -110,7 +110,7 @@ TEST(StartUp, ASavedOffsetOutsideThePageOpensAtItsNearestEnd) {
         SCOPED_TRACE(testing::Message() << "saved " << c.stored);
         const int offset = StartWithSavedOffset(c.stored.c_str());
         EXPECT_EQ(offset, c.atTheTop ? 0 : StartedReader().MaxScroll());
-        EXPECT_EQ(SavedText(), std::wstring(c.stored));
+        EXPECT_EQ(SavedText(), c.stored);
         // The first row shown is the row at that offset.
         TextLayer& text = StartedReader().GetTextLayer();
         EXPECT_EQ(text.Cell(text.FirstVisible()).Top(), c.atTheTop ? text.Cell(0).Top() : offset);
