@@ -137,6 +137,10 @@ TEST_P(LateSoundDevice, TheSegmentStaysLitUntilHeardWholeAndTheNextClickPlaysAga
         const late::Opening played = WaitForOpening(
             playback, [](const late::Opening& o) { return o.closedMs.has_value(); }, kStuckMs);
         ASSERT_TRUE(played.closedMs.has_value()) << "the device was never closed";
+        // The segment's end reaches the window before the device is closed,
+        // but how long before depends on the driver: the screenshot waits
+        // until the reader has handled what it was sent.
+        ASSERT_TRUE(reader.WaitIdle()) << "the reader does not answer after the sound has ended";
         const Image after = reader.Screenshot();
         const auto streams = audio::Streams();
         ASSERT_EQ(streams.size(), playback + 1) << "not one opening of the device per playback";
